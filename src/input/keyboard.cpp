@@ -1,0 +1,162 @@
+// Keyboard tables and the poll. The tables are bytes written by the poll
+// and read by the main thread without locks; a reader may see a state one
+// event old, which the game tolerates.
+#include "input/keyboard.h"
+
+#include "platform/keys.h"
+#include "platform/platform.h"
+#include "shell/timing.h"
+
+namespace vv::input {
+
+InputState::InputState() {
+  for (auto& k : key_table) k = 0;
+  for (auto& k : press_table) k = 0;
+}
+
+InputState& Input() {
+  static InputState state;
+  return state;
+}
+
+void ResetInput() {
+  InputState& s = Input();
+  for (auto& k : s.key_table) k = 0;
+  for (auto& k : s.press_table) k = 0;
+  s.typed_char = 0;
+  s.initialised = 0;
+  s.busy = 0;
+  s.stop = 0;
+  s.released = 0;
+  s.has_keyboard = 0;
+  s.pump = nullptr;
+}
+
+namespace {
+void ClearKeyTable() {
+  for (auto& k : Input().key_table) k = 0;
+}
+}  // namespace
+
+int InitInput(int (*pump)()) {
+  InputState& s = Input();
+  s.pump = pump;
+  s.initialised = 1;
+  s.busy = 0;
+  s.stop = 0;
+  if (shell::TimersRunning()) shell::StartWorker(shell::kSlotInput, kPollPeriodMs, &PollInput, 0);
+  return 0;
+}
+
+int CreateKeyboard() {
+  InputState& s = Input();
+  if (!s.initialised || s.has_keyboard) return 1;
+  PauseInputPolling();
+  ClearKeyTable();
+  // Events from before the keyboard existed are not the game's.
+  platform::KeyEvent discard[kKeyBufferEvents];
+  while (platform::Get().ReadKeyEvents(discard, kKeyBufferEvents) > 0) {
+  }
+  s.has_keyboard = 1;
+  ResumeInputPolling();
+  return 0;
+}
+
+void SetInputActive(int mode) {
+  InputState& s = Input();
+  if (mode == 0) {
+    s.released = 1;
+  } else if (mode == 1 || mode == 2) {
+    ClearKeyTable();
+    // What was pressed while the window was inactive is lost.
+    platform::KeyEvent discard[kKeyBufferEvents];
+    while (platform::Get().ReadKeyEvents(discard, kKeyBufferEvents) > 0) {
+    }
+    for (auto& p : s.press_table) p = 0;
+    s.released = 0;
+  }
+}
+
+void ShutDownInput() {
+  InputState& s = Input();
+  if (!s.initialised) return;
+  PauseInputPolling();
+  shell::StopWorker(shell::kSlotInput);
+  s.has_keyboard = 0;
+  ResumeInputPolling();
+  s.initialised = 0;
+}
+
+int KeyDown(int key) {
+  InputState& s = Input();
+  switch (key) {
+    case kEitherAlt: return s.key_table[platform::kScanLAlt] | s.key_table[platform::kScanRAlt];
+    case kEitherShift: return s.key_table[platform::kScanLShift] | s.key_table[platform::kScanRShift];
+    case kEitherControl: return s.key_table[platform::kScanLControl] | s.key_table[platform::kScanRControl];
+    default: break;
+  }
+  if (key < 0 || key >= kKeyCount) return 0;
+  return s.key_table[key];
+}
+
+int KeyPressed(int key) {
+  if (key < 0 || key >= kKeyCount) return 0;
+  InputState& s = Input();
+  if (s.press_table[key] != 2) return 0;
+  s.press_table[key] = 1;
+  return KeyDown(key);
+}
+
+uint8_t LastTypedChar() { return Input().typed_char; }
+
+uint8_t WaitTypedChar() {
+  InputState& s = Input();
+  s.typed_char = 0;
+  if (!s.initialised) return 0;
+  while (s.typed_char == 0) {
+    if (s.pump && s.pump()) return 0;
+    if (!s.pump) break;
+  }
+  return s.typed_char;
+}
+
+void PauseInputPolling() {
+  InputState& s = Input();
+  while (s.busy) {
+    if (s.pump) s.pump();
+  }
+  s.stop = 1;
+}
+
+void ResumeInputPolling() { Input().stop = 0; }
+
+uint8_t ScanToChar(uint8_t scan, uint8_t platform_char) {
+  switch (scan) {
+    case platform::kScanNumpadDivide: return '/';
+    case platform::kScanNumpadEnter: return 13;
+    default: return platform_char;
+  }
+}
+
+void PollInput() {
+  InputState& s = Input();
+  if (s.stop || s.released) return;
+  s.busy = 1;
+  if (s.has_keyboard) {
+    platform::KeyEvent events[kKeyBufferEvents];
+    int n = platform::Get().ReadKeyEvents(events, kKeyBufferEvents);
+    for (int i = 0; i < n; ++i) {
+      const auto& e = events[i];
+      s.key_table[e.scan] = e.data;
+      if (!(e.data & 0x80)) {
+        s.press_table[e.scan] = 0;
+      } else if (s.press_table[e.scan] == 0) {
+        s.press_table[e.scan] = 2;
+      }
+      s.typed_char = e.data ? ScanToChar(e.scan, e.ch) : 0;
+    }
+  }
+  s.busy = 0;
+}
+
+}  // namespace vv::input

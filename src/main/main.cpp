@@ -1,0 +1,77 @@
+// VaskVeltrix: start-up in its fixed order, the menu/session alternation and
+// the normal shutdown.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "main/startup.h"
+
+namespace {
+
+void PrintHelp() {
+  std::printf(
+      "Usage: VaskVeltrix [OPTIONS] [LAST N]\n"
+      "Plays the adventure whose data lie in the current directory.\n\n"
+      "Options:\n"
+      "  --headless             no window and no sound card: a virtual clock drives\n"
+      "                         the game, input comes from --replay\n"
+      "  --replay FILE          input events for a headless run (see docs/replay.md)\n"
+      "  --frames-dir DIR       headless: save every presented frame as PNG in DIR\n"
+      "  --audio-out FILE.wav   headless: write everything that was played\n"
+      "  --no-sound             run as on a machine without a sound card\n"
+      "  --window-scale N       windowed mode: show the picture N times larger\n"
+      "  --crash-test KIND      developer aid: provoke a fault (read, divide, stack)\n"
+      "                         once start-up is done, to test the crash report\n"
+      "  --help                 show this text\n"
+      "  --version              show the version\n\n"
+      "Settings are read from the settings store ($VASK_REGISTRY, else\n"
+      "~/.config/vaskveltrix/registry.ini); 'vvtool settings' edits it.\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  vv::app::StartOptions options;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](const char* name) -> std::string {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "VaskVeltrix: %s needs a value\n", name);
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (a == "--help" || a == "-h") {
+      PrintHelp();
+      return 0;
+    } else if (a == "--version") {
+      std::printf("VaskVeltrix 0.1.0\n");
+      return 0;
+    } else if (a == "--headless") {
+      options.headless = true;
+    } else if (a == "--replay") {
+      options.headless_options.replay_path = value("--replay");
+    } else if (a == "--frames-dir") {
+      options.headless_options.frames_dir = value("--frames-dir");
+    } else if (a == "--audio-out") {
+      options.headless_options.audio_out = value("--audio-out");
+    } else if (a == "--no-sound") {
+      options.headless_options.no_sound = true;
+      options.no_sound = true;
+    } else if (a == "--window-scale") {
+      options.window_scale = std::atoi(value("--window-scale").c_str());
+    } else if (a == "--crash-test") {
+      options.crash_test = value("--crash-test");
+    } else if (a.rfind("--", 0) == 0) {
+      std::fprintf(stderr, "VaskVeltrix: unknown option %s (see --help)\n", a.c_str());
+      return 2;
+    } else {
+      options.arguments.push_back(a);
+    }
+  }
+  return vv::app::RunProgram(options);
+}

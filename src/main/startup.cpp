@@ -1,0 +1,93 @@
+// Start-up in the game's fixed order: single instance, configuration,
+// window, timers, keyboard, sound, display; then the menu/session loop.
+#include "main/startup.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "input/keyboard.h"
+#include "main/interim_display.h"
+#include "platform/platform.h"
+#include "platform/sdl/sdl_backend.h"
+#include "shell/app.h"
+#include "shell/config.h"
+#include "shell/instance_lock.h"
+#include "shell/timing.h"
+#include "shell/window.h"
+
+namespace vv::app {
+namespace {
+
+bool HaveDisplay() {
+  const char* x = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (w && *w);
+}
+
+void InstallHooks() {
+  auto& h = shell::Hooks();
+  h.set_input_active = &input::SetInputActive;
+  h.shut_down_input = &input::ShutDownInput;
+}
+
+}  // namespace
+
+int RunProgram(const StartOptions& options) {
+  // 1. Only one copy runs; a second one ends at once and shows nothing.
+  if (!shell::AcquireInstanceLock()) return 1;
+
+  std::string error;
+  std::unique_ptr<platform::Backend> backend;
+  if (options.headless) {
+    backend = platform::MakeHeadlessBackend(options.headless_options, &error);
+  } else if (!HaveDisplay()) {
+    std::fprintf(stderr,
+                 "VaskVeltrix: no display found (DISPLAY is not set); to run without one: "
+                 "VaskVeltrix --headless --replay FILE\n");
+    return 1;
+  } else {
+    platform::SdlOptions sdl;
+    sdl.window_scale = options.window_scale;
+    backend = platform::MakeSdlBackend(sdl, &error);
+  }
+  if (!backend) {
+    std::fprintf(stderr, "VaskVeltrix: %s\n", error.c_str());
+    return 1;
+  }
+  platform::Install(std::move(backend));
+  auto& platform = platform::Get();
+  InstallHooks();
+
+  // 3-4. Configuration; the data is always read relative to the current directory.
+  shell::LoadConfiguration();
+  shell::Config().data_root = ".\\";
+  shell::Config().media_root = ".\\";
+
+  // 5-6. The window.
+  platform.CreateGameWindow("Vask Veltrix", 640, 480);
+
+  // 8. Timing services, with the pump as every wait's routine.
+  shell::StartTimers(&shell::PumpMessages);
+
+  // 9. Keyboard.
+  input::InitInput(&shell::PumpMessages);
+  input::CreateKeyboard();
+
+  // 10. Sound: the sound device is not built into the program yet, which is
+  // the path of a machine without sound.
+  shell::Window().sound_available = 0;
+  shell::SetConfigWord(shell::kCfgSoundAvailable, shell::Window().sound_available);
+
+  // 11-12.
+  platform.ShowGameWindow();
+  shell::Window().game_cursor_shown = 1;
+
+  // 13-14. Display: windowed when "InWindow" is non-zero, else full screen.
+  InstallInterimDisplay(shell::Config().in_window == 0);
+
+  // 17. Menu/session alternation. Interim: a black screen until the window
+  // is closed, which ends the program through the pump ("OK. Bye!", 1).
+  for (;;) shell::Wait(1000);
+}
+
+}  // namespace vv::app

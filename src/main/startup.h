@@ -1,0 +1,22 @@
+// The program's start-up, menu/session alternation and shutdown.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless_backend.h"
+
+namespace vv::app {
+
+struct StartOptions {
+  bool headless = false;
+  bool no_sound = false;
+  int window_scale = 0;
+  std::string crash_test;
+  std::vector<std::string> arguments;  // the game's own arguments ("LAST 12")
+  platform::HeadlessOptions headless_options;
+};
+
+int RunProgram(const StartOptions& options);
+
+}  // namespace vv::app

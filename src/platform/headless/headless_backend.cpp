@@ -1,0 +1,284 @@
+// The headless backend. Everything runs on the main thread: the virtual
+// clock advances in WaitUntil, which also feeds due replay events into the
+// message queue and the keyboard buffer and runs the audio callback for the
+// time that passed.
+#include "platform/headless/headless_backend.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <vector>
+
+#include "platform/headless/replay.h"
+#include "platform/png.h"
+#include "platform/settings.h"
+
+namespace vv::platform {
+namespace {
+
+constexpr int kKeyBufferSize = 256;
+
+class WavWriter {
+ public:
+  bool Open(const std::string& path, int rate) {
+    file_ = std::fopen(path.c_str(), "wb");
+    rate_ = rate;
+    if (!file_) return false;
+    uint8_t header[44] = {};
+    std::fwrite(header, 1, sizeof header, file_);
+    return true;
+  }
+  void Write(const int16_t* samples, size_t count) {
+    if (!file_) return;
+    std::fwrite(samples, sizeof(int16_t), count, file_);
+    bytes_ += count * sizeof(int16_t);
+  }
+  void Close() {
+    if (!file_) return;
+    auto put32 = [](uint8_t* p, uint32_t v) {
+      for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    uint8_t h[44] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
+                     16, 0, 0, 0, 1, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 16, 0,
+                     'd', 'a', 't', 'a', 0, 0, 0, 0};
+    put32(h + 4, static_cast<uint32_t>(36 + bytes_));
+    put32(h + 24, static_cast<uint32_t>(rate_));
+    put32(h + 28, static_cast<uint32_t>(rate_ * 4));
+    put32(h + 40, static_cast<uint32_t>(bytes_));
+    std::fseek(file_, 0, SEEK_SET);
+    std::fwrite(h, 1, sizeof h, file_);
+    std::fclose(file_);
+    file_ = nullptr;
+  }
+  ~WavWriter() { Close(); }
+
+ private:
+  FILE* file_ = nullptr;
+  int rate_ = 44100;
+  size_t bytes_ = 0;
+};
+
+class HeadlessBackend final : public Backend {
+ public:
+  HeadlessBackend(HeadlessOptions options, std::vector<ReplayEvent> events, bool has_replay)
+      : options_(std::move(options)), events_(std::move(events)), has_replay_(has_replay) {
+    close_at_us_ = ((events_.empty() ? 0 : events_.back().time_ms) + options_.idle_close_ms) * 1000;
+  }
+
+  const char* Name() const override { return "headless"; }
+  bool VirtualTime() const override { return true; }
+  uint64_t NowMicros() override { return now_us_; }
+
+  void WaitUntil(uint64_t deadline_us) override {
+    Deliver();
+    if (!messages_.empty()) return;
+    uint64_t target = deadline_us;
+    if (next_event_ < events_.size()) target = std::min(target, events_[next_event_].time_ms * 1000);
+    if (!close_sent_) target = std::min(target, close_at_us_);
+    if (target > now_us_) {
+      AdvanceAudio(target);
+      now_us_ = target;
+    }
+    Deliver();
+  }
+
+  bool CreateGameWindow(const char*, int w, int h) override {
+    width_ = w;
+    height_ = h;
+    return true;
+  }
+  void ShowGameWindow() override {}
+  bool HasMessage() override {
+    Deliver();
+    return !messages_.empty();
+  }
+  bool NextMessage(Message* out) override {
+    Deliver();
+    if (messages_.empty()) return false;
+    *out = messages_.front();
+    messages_.pop_front();
+    return true;
+  }
+  void SetSystemCursorVisible(bool) override {}
+
+  bool SetVideoMode(const VideoMode& mode) override {
+    mode_ = mode;
+    return true;
+  }
+  VideoMode CurrentVideoMode() const override { return mode_; }
+  bool Present(const uint16_t* pixels, int pitch, int w, int h) override {
+    if (w <= 0 || h <= 0 || pitch < w) return false;
+    frame_w_ = w;
+    frame_h_ = h;
+    frame_.resize(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+      std::copy_n(pixels + static_cast<size_t>(y) * pitch, w, frame_.data() + static_cast<size_t>(y) * w);
+    }
+    ++frames_presented_;
+    if (!options_.frames_dir.empty()) {
+      char name[32];
+      std::snprintf(name, sizeof name, "/frame%06llu.png", static_cast<unsigned long long>(frames_presented_));
+      WritePng16(options_.frames_dir + name, frame_.data(), w, w, h, mode_.format);
+    }
+    return true;
+  }
+  int RefreshRateHz() override { return options_.refresh_hz; }
+  int DesktopDepth() override {
+    auto v = GetSetting("Force555");
+    return v && v->type == SettingValue::Type::Int32 && v->number ? 15 : 16;
+  }
+  void DesktopSize(int* w, int* h) override {
+    *w = 1920;
+    *h = 1080;
+  }
+
+  int ReadKeyEvents(KeyEvent* out, int max) override {
+    std::lock_guard<std::mutex> lock(key_mutex_);
+    int n = 0;
+    while (n < max && !keys_.empty()) {
+      out[n++] = keys_.front();
+      keys_.pop_front();
+    }
+    return n;
+  }
+
+  bool OpenAudio(int rate, AudioCallback callback) override {
+    if (options_.no_sound) return false;
+    audio_rate_ = rate;
+    audio_cb_ = std::move(callback);
+    audio_start_us_ = now_us_;
+    audio_frames_done_ = 0;
+    if (!options_.audio_out.empty() && !wav_open_) wav_open_ = wav_.Open(options_.audio_out, rate);
+    return true;
+  }
+  void PauseAudio(bool paused) override { audio_paused_ = paused; }
+  void CloseAudio() override { audio_cb_ = nullptr; }
+
+  MsgBoxAnswer MessageBox(const std::string& caption, const std::string& text, MsgBoxButtons buttons,
+                          MsgBoxIcon) override {
+    Deliver();
+    MsgBoxAnswer answer = buttons == MsgBoxButtons::Ok ? MsgBoxAnswer::Ok : MsgBoxAnswer::Cancel;
+    bool scripted = false;
+    if (!answers_.empty()) {
+      answer = answers_.front();
+      answers_.pop_front();
+      scripted = true;
+    }
+    std::fprintf(stderr, "[%s] %s -> %s%s\n", caption.c_str(), text.c_str(),
+                 answer == MsgBoxAnswer::Ok ? "OK" : answer == MsgBoxAnswer::Retry ? "Retry" : "Cancel",
+                 scripted ? "" : " (no answer in the replay)");
+    return answer;
+  }
+
+  void Finish() override {
+    if (audio_cb_) AdvanceAudio(now_us_);
+    wav_.Close();
+  }
+
+ private:
+  void Deliver() {
+    while (next_event_ < events_.size() && events_[next_event_].time_ms * 1000 <= now_us_) {
+      const ReplayEvent& ev = events_[next_event_++];
+      switch (ev.kind) {
+        case ReplayEvent::Kind::Message:
+          messages_.push_back(ev.message);
+          break;
+        case ReplayEvent::Kind::KeyDown:
+        case ReplayEvent::Kind::KeyUp: {
+          std::lock_guard<std::mutex> lock(key_mutex_);
+          if (keys_.size() < kKeyBufferSize) {
+            keys_.push_back({ev.scan, static_cast<uint8_t>(ev.kind == ReplayEvent::Kind::KeyDown ? 0x80 : 0),
+                             static_cast<uint8_t>(ev.kind == ReplayEvent::Kind::KeyDown ? ev.ch : 0)});
+          }
+          break;
+        }
+        case ReplayEvent::Kind::Shot:
+          if (frame_.empty()) {
+            std::vector<uint16_t> black(static_cast<size_t>(width_) * height_, 0);
+            WritePng16(ev.text, black.data(), width_, width_, height_, mode_.format);
+          } else {
+            WritePng16(ev.text, frame_.data(), frame_w_, frame_w_, frame_h_, mode_.format);
+          }
+          break;
+        case ReplayEvent::Kind::Answer:
+          answers_.push_back(ev.answer);
+          break;
+      }
+    }
+    if (!close_sent_ && next_event_ >= events_.size() && now_us_ >= close_at_us_) {
+      close_sent_ = true;
+      messages_.push_back({MsgKind::Quit, 0, 0, 0, 0});
+    }
+  }
+
+  // Mixes the sound of the virtual time up to `until_us`, as a sound card
+  // would have played it.
+  void AdvanceAudio(uint64_t until_us) {
+    if (!audio_cb_ || until_us <= audio_start_us_) return;
+    uint64_t want = (until_us - audio_start_us_) * static_cast<uint64_t>(audio_rate_) / 1000000;
+    constexpr int kChunk = 1024;
+    int16_t buffer[kChunk * 2];
+    while (audio_frames_done_ < want) {
+      int n = static_cast<int>(std::min<uint64_t>(kChunk, want - audio_frames_done_));
+      if (audio_paused_) {
+        std::fill_n(buffer, n * 2, 0);
+      } else {
+        audio_cb_(buffer, n);
+      }
+      if (wav_open_) wav_.Write(buffer, static_cast<size_t>(n) * 2);
+      audio_frames_done_ += static_cast<uint64_t>(n);
+    }
+  }
+
+  HeadlessOptions options_;
+  std::vector<ReplayEvent> events_;
+  bool has_replay_ = false;
+  size_t next_event_ = 0;
+  uint64_t now_us_ = 0;
+  uint64_t close_at_us_ = 0;
+  bool close_sent_ = false;
+  std::deque<Message> messages_;
+  std::deque<MsgBoxAnswer> answers_;
+  std::mutex key_mutex_;
+  std::deque<KeyEvent> keys_;
+  int width_ = 640, height_ = 480;
+  VideoMode mode_;
+  std::vector<uint16_t> frame_;
+  int frame_w_ = 0, frame_h_ = 0;
+  uint64_t frames_presented_ = 0;
+  AudioCallback audio_cb_;
+  int audio_rate_ = 44100;
+  bool audio_paused_ = false;
+  uint64_t audio_start_us_ = 0;
+  uint64_t audio_frames_done_ = 0;
+  WavWriter wav_;
+  bool wav_open_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeHeadlessBackend(const HeadlessOptions& options, std::string* error) {
+  std::vector<ReplayEvent> events;
+  bool has_replay = !options.replay_path.empty();
+  if (has_replay) {
+    std::ifstream in(options.replay_path, std::ios::binary);
+    if (!in) {
+      if (error) *error = options.replay_path + ": cannot open the replay";
+      return nullptr;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string why;
+    if (!ParseReplay(text.str(), &events, &why)) {
+      if (error) *error = options.replay_path + ": " + why;
+      return nullptr;
+    }
+  }
+  return std::make_unique<HeadlessBackend>(options, std::move(events), has_replay);
+}
+
+}  // namespace vv::platform

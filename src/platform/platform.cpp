@@ -1,0 +1,27 @@
+// The installed backend. A headless one with default options serves until
+// the program installs its own, so tests and tools always have a backend.
+#include "platform/platform.h"
+
+#include "platform/headless/headless_backend.h"
+
+namespace vv::platform {
+namespace {
+std::unique_ptr<Backend>& Slot() {
+  static std::unique_ptr<Backend> backend;
+  return backend;
+}
+}  // namespace
+
+Backend& Get() {
+  auto& slot = Slot();
+  if (!slot) {
+    HeadlessOptions options;
+    options.idle_close_ms = ~0ull / 1000 - 1;  // never closes by itself
+    slot = MakeHeadlessBackend(options, nullptr);
+  }
+  return *slot;
+}
+
+void Install(std::unique_ptr<Backend> backend) { Slot() = std::move(backend); }
+
+}  // namespace vv::platform

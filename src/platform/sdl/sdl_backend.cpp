@@ -1,0 +1,356 @@
+// The SDL2 backend. The picture is a streaming 640 x 480 texture in 5-6-5 or
+// 5-5-5 form; SDL's logical size keeps its 4:3 shape with black bars in full
+// screen and maps mouse positions back to game pixels.
+#include "platform/sdl/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <mutex>
+
+#include "platform/codepage.h"
+#include "platform/settings.h"
+
+namespace vv::platform {
+
+uint8_t SdlToScanCode(SDL_Scancode sc);
+
+namespace {
+
+constexpr size_t kKeyBufferSize = 256;
+
+class SdlBackend final : public Backend {
+ public:
+  explicit SdlBackend(const SdlOptions& options) : options_(options) {
+    start_ = std::chrono::steady_clock::now();
+  }
+  ~SdlBackend() override { Finish(); }
+
+  const char* Name() const override { return "sdl"; }
+  bool VirtualTime() const override { return false; }
+
+  uint64_t NowMicros() override {
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start_).count());
+  }
+
+  void WaitUntil(uint64_t deadline_us) override {
+    uint64_t now = NowMicros();
+    if (!pending_.empty() || deadline_us <= now) return;
+    int ms = static_cast<int>(std::min<uint64_t>((deadline_us - now + 999) / 1000, 1000));
+    if (SDL_WaitEventTimeout(nullptr, ms)) Translate();
+  }
+
+  bool CreateGameWindow(const char* title, int w, int h) override {
+    int scale = options_.window_scale;
+    if (scale <= 0) {
+      SDL_Rect usable;
+      scale = 1;
+      if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        scale = std::max(1, std::min((usable.w - 16) / w, (usable.h - 64) / h));
+      }
+    }
+    window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w * scale, h * scale,
+                               SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    if (!window_) return false;
+    SDL_SetWindowMinimumSize(window_, w, h);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) return false;
+    SDL_RenderSetLogicalSize(renderer_, w, h);
+    SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
+    width_ = w;
+    height_ = h;
+    SDL_StartTextInput();
+    return true;
+  }
+
+  void ShowGameWindow() override {
+    if (window_) SDL_ShowWindow(window_);
+  }
+
+  bool HasMessage() override {
+    Translate();
+    return !pending_.empty();
+  }
+
+  bool NextMessage(Message* out) override {
+    Translate();
+    if (pending_.empty()) return false;
+    *out = pending_.front();
+    pending_.pop_front();
+    return true;
+  }
+
+  void SetSystemCursorVisible(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+  bool SetVideoMode(const VideoMode& mode) override {
+    if (!window_) return false;
+    if (SDL_SetWindowFullscreen(window_, mode.full_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
+    // Full screen keeps whole-factor scaling off so the picture fills the height.
+    SDL_RenderSetIntegerScale(renderer_, mode.full_screen ? SDL_FALSE : SDL_TRUE);
+    Uint32 fmt = mode.format == PixelFormat::Rgb565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB555;
+    if (!texture_ || mode.format != mode_.format || mode.width != mode_.width || mode.height != mode_.height) {
+      if (texture_) SDL_DestroyTexture(texture_);
+      texture_ = SDL_CreateTexture(renderer_, fmt, SDL_TEXTUREACCESS_STREAMING, mode.width, mode.height);
+      if (!texture_) return false;
+    }
+    mode_ = mode;
+    return true;
+  }
+
+  VideoMode CurrentVideoMode() const override { return mode_; }
+
+  bool Present(const uint16_t* pixels, int pitch, int w, int h) override {
+    if (!texture_ || w != mode_.width || h != mode_.height) return false;
+    if (SDL_UpdateTexture(texture_, nullptr, pixels, pitch * 2) != 0) return false;
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+    return true;
+  }
+
+  int RefreshRateHz() override {
+    SDL_DisplayMode dm;
+    int index = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+    if (SDL_GetCurrentDisplayMode(index < 0 ? 0 : index, &dm) == 0 && dm.refresh_rate > 0) return dm.refresh_rate;
+    return 60;
+  }
+
+  int DesktopDepth() override {
+    auto v = GetSetting("Force555");
+    return v && v->type == SettingValue::Type::Int32 && v->number ? 15 : 16;
+  }
+
+  void DesktopSize(int* w, int* h) override {
+    SDL_DisplayMode dm;
+    if (SDL_GetDesktopDisplayMode(0, &dm) == 0) {
+      *w = dm.w;
+      *h = dm.h;
+    } else {
+      *w = 640;
+      *h = 480;
+    }
+  }
+
+  int ReadKeyEvents(KeyEvent* out, int max) override {
+    std::lock_guard<std::mutex> lock(key_mutex_);
+    int n = 0;
+    while (n < max && !keys_.empty()) {
+      out[n++] = keys_.front();
+      keys_.pop_front();
+    }
+    return n;
+  }
+
+  bool OpenAudio(int rate, AudioCallback callback) override {
+    if (audio_device_) CloseAudio();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    audio_cb_ = std::move(callback);
+    SDL_AudioSpec want{}, have{};
+    want.freq = rate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 512;
+    want.callback = &SdlBackend::AudioThunk;
+    want.userdata = this;
+    audio_device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (!audio_device_) {
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      return false;
+    }
+    SDL_PauseAudioDevice(audio_device_, 0);
+    return true;
+  }
+
+  void PauseAudio(bool paused) override {
+    if (audio_device_) SDL_PauseAudioDevice(audio_device_, paused ? 1 : 0);
+  }
+
+  void CloseAudio() override {
+    if (!audio_device_) return;
+    SDL_CloseAudioDevice(audio_device_);
+    audio_device_ = 0;
+    audio_cb_ = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+
+  MsgBoxAnswer MessageBox(const std::string& caption, const std::string& text, MsgBoxButtons buttons,
+                          MsgBoxIcon icon) override {
+    // Texts arrive in the game's code page; SDL wants UTF-8.
+    std::string title = GameToUtf8(caption), body = GameToUtf8(text);
+    SDL_MessageBoxButtonData data[2];
+    int count = 0;
+    auto add = [&](int id, const char* label, Uint32 flags) { data[count++] = {flags, id, label}; };
+    switch (buttons) {
+      case MsgBoxButtons::Ok: add(0, "OK", SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT); break;
+      case MsgBoxButtons::OkCancel:
+        add(0, "OK", SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT);
+        add(1, "Cancel", SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT);
+        break;
+      case MsgBoxButtons::RetryCancel:
+        add(2, "Retry", SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT);
+        add(1, "Cancel", SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT);
+        break;
+    }
+    Uint32 flags = icon == MsgBoxIcon::Error ? SDL_MESSAGEBOX_ERROR
+                   : icon == MsgBoxIcon::Warning ? SDL_MESSAGEBOX_WARNING
+                                                 : SDL_MESSAGEBOX_INFORMATION;
+    SDL_MessageBoxData box{flags, window_, title.c_str(), body.c_str(), count, data, nullptr};
+    int pressed = -1;
+    if (SDL_ShowMessageBox(&box, &pressed) != 0) {
+      std::fprintf(stderr, "[%s] %s\n", title.c_str(), body.c_str());
+      return buttons == MsgBoxButtons::Ok ? MsgBoxAnswer::Ok : MsgBoxAnswer::Cancel;
+    }
+    return pressed == 0 ? MsgBoxAnswer::Ok : pressed == 2 ? MsgBoxAnswer::Retry : MsgBoxAnswer::Cancel;
+  }
+
+  void Finish() override {
+    CloseAudio();
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+  }
+
+ private:
+  static void AudioThunk(void* self, Uint8* stream, int len) {
+    auto* b = static_cast<SdlBackend*>(self);
+    if (b->audio_cb_) {
+      b->audio_cb_(reinterpret_cast<int16_t*>(stream), len / 4);
+    } else {
+      SDL_memset(stream, 0, static_cast<size_t>(len));
+    }
+  }
+
+  void PushKey(uint8_t scan, bool down, uint8_t ch) {
+    std::lock_guard<std::mutex> lock(key_mutex_);
+    if (keys_.size() < kKeyBufferSize) keys_.push_back({scan, static_cast<uint8_t>(down ? 0x80 : 0), ch});
+  }
+
+  int ClampX(int x) const { return std::clamp(x, 0, width_ - 1); }
+  int ClampY(int y) const { return std::clamp(y, 0, height_ - 1); }
+
+  // Moves SDL's queue into game messages and keyboard events.
+  void Translate() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_QUIT:
+          pending_.push_back({MsgKind::Quit, 0, 0, 0, 0});
+          break;
+        case SDL_WINDOWEVENT:
+          switch (e.window.event) {
+            case SDL_WINDOWEVENT_FOCUS_GAINED: pending_.push_back({MsgKind::Activate, 1, 0, 0, 0}); break;
+            case SDL_WINDOWEVENT_FOCUS_LOST: pending_.push_back({MsgKind::Activate, 0, 0, 0, 0}); break;
+            case SDL_WINDOWEVENT_MINIMIZED: pending_.push_back({MsgKind::Size, 1, 0, 0, 0}); break;
+            case SDL_WINDOWEVENT_RESTORED: pending_.push_back({MsgKind::Size, 0, 0, 0, 0}); break;
+            case SDL_WINDOWEVENT_EXPOSED: pending_.push_back({MsgKind::Paint, 0, 0, 0, 0}); break;
+            case SDL_WINDOWEVENT_CLOSE: pending_.push_back({MsgKind::Quit, 0, 0, 0, 0}); break;
+            default: break;
+          }
+          break;
+        case SDL_DISPLAYEVENT:
+          pending_.push_back({MsgKind::DisplayChange, 0, 0, 0, 0});
+          break;
+        case SDL_MOUSEMOTION:
+          pending_.push_back({MsgKind::MouseMove, 0, ClampX(e.motion.x), ClampY(e.motion.y), 0});
+          break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+          int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+          pending_.push_back({e.type == SDL_MOUSEBUTTONDOWN ? MsgKind::ButtonDown : MsgKind::ButtonUp, 0,
+                              ClampX(e.button.x), ClampY(e.button.y), button});
+          break;
+        }
+        case SDL_KEYDOWN: {
+          if (e.key.keysym.scancode == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT)) {
+            if (!e.key.repeat) pending_.push_back({MsgKind::ToggleFullScreen, 0, 0, 0, 0});
+            break;
+          }
+          if (e.key.repeat) break;  // a held key is one press, as the buffered keyboard reports it
+          uint8_t scan = SdlToScanCode(e.key.keysym.scancode);
+          uint8_t ch = TakeTypedChar();
+          if (!ch) ch = ControlChar(e.key.keysym.scancode);
+          if (scan) PushKey(scan, true, ch);
+          break;
+        }
+        case SDL_KEYUP: {
+          uint8_t scan = SdlToScanCode(e.key.keysym.scancode);
+          if (scan) PushKey(scan, false, 0);
+          break;
+        }
+        case SDL_TEXTINPUT: {
+          // Text without a key event of its own (an input method): a key 0 press.
+          size_t pos = 0;
+          std::string_view text(e.text.text);
+          while (pos < text.size()) {
+            uint8_t ch = UnicodeToGame(NextUtf8(text, &pos));
+            if (ch) {
+              PushKey(0, true, ch);
+              PushKey(0, false, 0);
+            }
+          }
+          break;
+        }
+        default:
+          break;
+      }
+    }
+  }
+
+  // SDL reports the text of a key press as a separate event right after it.
+  uint8_t TakeTypedChar() {
+    SDL_PumpEvents();
+    SDL_Event e;
+    if (SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 && e.type == SDL_TEXTINPUT) {
+      SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+      size_t pos = 0;
+      std::string_view text(e.text.text);
+      if (!text.empty()) return UnicodeToGame(NextUtf8(text, &pos));
+    }
+    return 0;
+  }
+
+  static uint8_t ControlChar(SDL_Scancode sc) {
+    switch (sc) {
+      case SDL_SCANCODE_RETURN: return 13;
+      case SDL_SCANCODE_KP_ENTER: return 13;
+      case SDL_SCANCODE_ESCAPE: return 27;
+      case SDL_SCANCODE_BACKSPACE: return 8;
+      case SDL_SCANCODE_TAB: return 9;
+      default: return 0;
+    }
+  }
+
+  SdlOptions options_;
+  std::chrono::steady_clock::time_point start_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  VideoMode mode_;
+  int width_ = 640, height_ = 480;
+  std::deque<Message> pending_;
+  std::mutex key_mutex_;
+  std::deque<KeyEvent> keys_;
+  SDL_AudioDeviceID audio_device_ = 0;
+  AudioCallback audio_cb_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeSdlBackend(const SdlOptions& options, std::string* error) {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (error) *error = SDL_GetError();
+    return nullptr;
+  }
+  return std::make_unique<SdlBackend>(options);
+}
+
+}  // namespace vv::platform

@@ -1,0 +1,58 @@
+// The fatal exit paths and the hooks into higher layers.
+#include "shell/app.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/platform.h"
+#include "shell/instance_lock.h"
+#include "shell/timing.h"
+
+namespace vv::shell {
+
+DeviceHooks& Hooks() {
+  static DeviceHooks hooks;
+  return hooks;
+}
+
+namespace {
+[[noreturn]] void EndProcess(int code) {
+  platform::Get().Finish();
+  std::fflush(stdout);
+  std::fflush(stderr);
+  // Static destructors are skipped on purpose: worker threads may still be
+  // parked inside them on a fatal path.
+  std::_Exit(code);
+}
+}  // namespace
+
+void ExitWithMessage(const std::string& text) {
+  DeviceHooks& h = Hooks();
+  ReleaseInstanceLock();
+  if (h.shut_down_sound) h.shut_down_sound();
+  StopTimers();
+  if (h.close_all_paks) h.close_all_paks();
+  std::printf("%s\n", text.c_str());
+  EndProcess(1);
+}
+
+void ShutDownDevices() {
+  DeviceHooks& h = Hooks();
+  bool changing_scene = h.scene_change_in_progress && h.scene_change_in_progress();
+  if (!changing_scene && h.shut_down_sound) h.shut_down_sound();
+  ReleaseInstanceLock();
+  if (h.close_all_paks) h.close_all_paks();
+  if (h.shut_down_display) h.shut_down_display();
+  if (h.shut_down_input) h.shut_down_input();
+  StopTimers();
+}
+
+void FatalExit(const std::string& text) {
+  ShutDownDevices();
+  std::printf("%s\n", text.c_str());
+  EndProcess(1);
+}
+
+void EndProgram(int code) { EndProcess(code); }
+
+}  // namespace vv::shell

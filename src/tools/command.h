@@ -1,0 +1,32 @@
+// vvtool subcommands register themselves here: each cmd_*.cpp in this folder
+// defines one top-level word ("pak", "text", "image", ...).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vv::tools {
+
+using Args = std::vector<std::string>;
+
+struct Command {
+  const char* name;      // the word after "vvtool"
+  const char* summary;   // one line for "vvtool --help"
+  int (*run)(const Args& args);  // args after the word; returns the exit code
+};
+
+// Registers a command at static-initialisation time.
+struct RegisterCommand {
+  explicit RegisterCommand(const Command& command);
+};
+
+// Prints "vvtool: <message>" on standard error and returns 1.
+int Fail(const std::string& message);
+
+// True when args contain the flag ("--json"); removes it.
+bool TakeFlag(Args& args, const std::string& flag);
+// Returns the value of "--key VALUE" (or "-o VALUE") and removes both; empty
+// optional when absent. Sets *missing when the flag has no value.
+bool TakeOption(Args& args, const std::string& flag, std::string* value);
+
+}  // namespace vv::tools

@@ -1,0 +1,76 @@
+// vvtool entry: dispatches to the registered subcommands.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tools/command.h"
+
+namespace vv::tools {
+namespace {
+std::vector<Command>& Registry() {
+  static std::vector<Command> commands;
+  return commands;
+}
+
+void PrintUsage(FILE* out) {
+  std::fprintf(out, "usage: vvtool COMMAND [ARGS...]\n\nThe data toolkit of Vask Veltrix.\n\ncommands:\n");
+  for (const auto& c : Registry()) std::fprintf(out, "  %-10s %s\n", c.name, c.summary);
+  std::fprintf(out, "\n'vvtool COMMAND --help' describes each command.\n");
+}
+}  // namespace
+
+RegisterCommand::RegisterCommand(const Command& command) { Registry().push_back(command); }
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "vvtool: %s\n", message.c_str());
+  return 1;
+}
+
+bool TakeFlag(Args& args, const std::string& flag) {
+  for (auto it = args.begin(); it != args.end(); ++it) {
+    if (*it == flag) {
+      args.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TakeOption(Args& args, const std::string& flag, std::string* value) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == flag) {
+      if (i + 1 >= args.size()) return false;
+      *value = args[i + 1];
+      args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+      return true;
+    }
+    if (args[i].rfind(flag + "=", 0) == 0) {
+      *value = args[i].substr(flag.size() + 1);
+      args.erase(args.begin() + static_cast<long>(i));
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace vv::tools
+
+int main(int argc, char** argv) {
+  using namespace vv::tools;
+  if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
+    PrintUsage(argc < 2 ? stderr : stdout);
+    return argc < 2 ? 2 : 0;
+  }
+  if (!std::strcmp(argv[1], "--version")) {
+    std::printf("vvtool 0.1.0\n");
+    return 0;
+  }
+  for (const auto& c : Registry()) {
+    if (std::strcmp(c.name, argv[1]) == 0) {
+      Args args(argv + 2, argv + argc);
+      return c.run(args);
+    }
+  }
+  return Fail(std::string("unknown command '") + argv[1] + "' (see vvtool --help)");
+}
