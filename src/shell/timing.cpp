@@ -247,15 +247,22 @@ void RunDueSlots() {
     if (best < 0) return;
     TimerSlot& s = t.slots[best];
     uint32_t id = s.id.load();
-    uint32_t period = s.period_ms;
+    uint64_t next;
     if (s.timer_kind == 1) {
       RunTimerSlot(s);
+      next = best_due + s.period_ms * 1000ull;
     } else if (t.timers_paused.load()) {
-      period = 5;  // a paused worker looks again 5 ms later
-    } else if (s.routine) {
-      s.routine();
+      next = best_due + 5000;  // a paused worker looks again 5 ms later
+    } else {
+      // A worker sleeps for what is left of its period after a pass, or
+      // runs again at once when the pass took longer than the period.
+      uint64_t start = Now();
+      s.pass_start = start;
+      if (s.routine) s.routine();
+      uint64_t end = Now();
+      next = end - start < s.period_ms * 1000ull ? start + s.period_ms * 1000ull : end;
     }
-    if (s.id.load() == id) s.next_due_us = best_due + period * 1000ull;
+    if (s.id.load() == id) s.next_due_us = next;
   }
 }
 

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test, headless.
+#   ./test.sh              the normal build (build/)
+#   ./test.sh --sanitize   the same under AddressSanitizer + UBSan (build-sanitize/)
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/deps.sh
+vv_install_deps
+
+preset=default
+if [ "${1:-}" = "--sanitize" ]; then preset=sanitize; fi
+builddir=build
+[ "$preset" = sanitize ] && builddir=build-sanitize
+
+jobs=$(nproc)
+cmake --preset "$preset" >/dev/null
+cmake --build "$builddir" -j "$jobs"
+# Tests never touch the player's own settings or lock.
+export VASK_REGISTRY="$PWD/$builddir/test-registry.ini"
+export VASK_LOCK_FILE="$PWD/$builddir/test.lock"
+ctest --test-dir "$builddir" --output-on-failure -j "$jobs"
