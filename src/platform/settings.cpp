@@ -216,7 +216,15 @@ std::optional<SettingsKey> ReadSettingsKey() {
   } else {
     key = ParseSettingsKey(text, &error);
   }
-  if (!key) std::fprintf(stderr, "settings: %s is corrupt (%s); treating the key as absent\n", path.c_str(), error.c_str());
+  if (!key) {
+    // Said once per damage, not at every read (the launcher reads twice a second).
+    static std::string last_warning;  // guarded by being a diagnostic only
+    std::string warning = path + ": " + error;
+    if (warning != last_warning) {
+      std::fprintf(stderr, "settings: %s is corrupt (%s); treating the key as absent\n", path.c_str(), error.c_str());
+      last_warning = warning;
+    }
+  }
   return key;
 }
 

@@ -207,9 +207,12 @@ void Wait(uint32_t ms) {
   uint32_t n = ms / kTickMs;
   if (n == 0 || !t.timers_running.load()) return;
   uint32_t target = t.tick_count.load() + n;
+  const uint64_t hint = t.wake_hint_us.load();
+  t.wake_hint_us = Now() + (n + 1) * kTickMs * 1000ull;
   while (t.tick_count.load() <= target) {
-    if (t.wait_routine()) return;
+    if (t.wait_routine()) break;
   }
+  t.wake_hint_us = hint;  // an outer wait's hint, if this wait was nested
 }
 
 void MarkTime() { Timing().mark = Timing().tick_count.load(); }
@@ -218,9 +221,13 @@ void WaitSinceMark(uint32_t ms) {
   TimingState& t = Timing();
   uint32_t n = ms / kTickMs;
   if (n == 0 || !t.timers_running.load()) return;
+  const uint64_t hint = t.wake_hint_us.load();
+  uint32_t passed = t.tick_count.load() - t.mark;
+  t.wake_hint_us = Now() + (passed > n ? 0 : (n + 1 - passed) * kTickMs * 1000ull);
   while (t.tick_count.load() - t.mark <= n) {
-    if (t.wait_routine()) return;
+    if (t.wait_routine()) break;
   }
+  t.wake_hint_us = hint;
 }
 
 uint32_t TickCount() { return Timing().tick_count.load(); }
@@ -271,6 +278,13 @@ uint64_t NextSlotDueMicros() {
   uint64_t now = Now();
   uint64_t next = now + kTickMs * 1000;
   if (!t.timers_running.load()) return next;
+  if (!t.virtual_clock) {
+    // Threads run the slots; the main thread only needs to wake for the
+    // end of a wait (or, in a plain polling loop, at the next tick).
+    uint64_t hint = t.wake_hint_us.load();
+    if (hint > now && !t.timers_paused.load()) return hint;
+    return next;
+  }
   for (const auto& s : t.slots) {
     if (s.id.load() == kFreeSlot) continue;
     if (!t.virtual_clock && s.timer_kind != 1) continue;

@@ -48,6 +48,9 @@ struct TimingState {
   std::thread timer_thread;
   std::atomic<bool> timer_thread_stop{false};
   uint32_t next_thread_id = 1;
+  // Real clock: when a wait knows the time it will end, the pump sleeps
+  // until then instead of waking at every tick (0: no such wait).
+  std::atomic<uint64_t> wake_hint_us{0};
 };
 
 TimingState& Timing();

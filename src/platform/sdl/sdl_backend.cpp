@@ -6,6 +6,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 #include <chrono>
 #include <cstdio>
 #include <deque>
@@ -99,6 +101,7 @@ class SdlBackend final : public Backend {
       if (!texture_) return false;
     }
     mode_ = mode;
+    force_present_ = true;
     return true;
   }
 
@@ -106,6 +109,11 @@ class SdlBackend final : public Backend {
 
   bool Present(const uint16_t* pixels, int pitch, int w, int h) override {
     if (!texture_ || w != mode_.width || h != mode_.height) return false;
+    // An unchanged picture is not sent again: the window keeps showing it,
+    // and an idle screen costs next to nothing. Exposure and mode changes
+    // force the next one through.
+    if (!Changed(pixels, pitch, w, h) && !force_present_) return true;
+    force_present_ = false;
     if (SDL_UpdateTexture(texture_, nullptr, pixels, pitch * 2) != 0) return false;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -220,6 +228,25 @@ class SdlBackend final : public Backend {
   }
 
  private:
+  bool Changed(const uint16_t* pixels, int pitch, int w, int h) {
+    const size_t row = static_cast<size_t>(w);
+    if (last_frame_.size() != row * h) {
+      last_frame_.assign(row * h, 0);
+      for (int y = 0; y < h; ++y) std::copy_n(pixels + static_cast<size_t>(y) * pitch, row, &last_frame_[y * row]);
+      return true;
+    }
+    bool changed = false;
+    for (int y = 0; y < h; ++y) {
+      const uint16_t* src = pixels + static_cast<size_t>(y) * pitch;
+      uint16_t* dst = &last_frame_[y * row];
+      if (std::memcmp(src, dst, row * 2) != 0) {
+        std::memcpy(dst, src, row * 2);
+        changed = true;
+      }
+    }
+    return changed;
+  }
+
   static void AudioThunk(void* self, Uint8* stream, int len) {
     auto* b = static_cast<SdlBackend*>(self);
     if (b->audio_cb_) {
@@ -251,7 +278,11 @@ class SdlBackend final : public Backend {
             case SDL_WINDOWEVENT_FOCUS_LOST: pending_.push_back({MsgKind::Activate, 0, 0, 0, 0}); break;
             case SDL_WINDOWEVENT_MINIMIZED: pending_.push_back({MsgKind::Size, 1, 0, 0, 0}); break;
             case SDL_WINDOWEVENT_RESTORED: pending_.push_back({MsgKind::Size, 0, 0, 0, 0}); break;
-            case SDL_WINDOWEVENT_EXPOSED: pending_.push_back({MsgKind::Paint, 0, 0, 0, 0}); break;
+            case SDL_WINDOWEVENT_EXPOSED:
+              force_present_ = true;
+              pending_.push_back({MsgKind::Paint, 0, 0, 0, 0});
+              break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED: force_present_ = true; break;
             case SDL_WINDOWEVENT_CLOSE: pending_.push_back({MsgKind::Quit, 0, 0, 0, 0}); break;
             default: break;
           }
@@ -337,6 +368,8 @@ class SdlBackend final : public Backend {
   VideoMode mode_;
   int width_ = 640, height_ = 480;
   std::deque<Message> pending_;
+  std::vector<uint16_t> last_frame_;
+  bool force_present_ = true;
   std::mutex key_mutex_;
   std::deque<KeyEvent> keys_;
   SDL_AudioDeviceID audio_device_ = 0;
