@@ -9,6 +9,11 @@ function(vv_library name)
     add_library(vv_${name} STATIC ${_src})
     target_include_directories(vv_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
     target_link_libraries(vv_${name} PUBLIC ${A_DEPS} Threads::Threads)
+    # Coverage feedback for the fuzz targets reaches into the engine's code
+    # only when the libraries are instrumented too.
+    if(VV_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+      target_compile_options(vv_${name} PRIVATE -fsanitize=fuzzer-no-link,address,undefined)
+    endif()
   else()
     # Nothing built here yet: an interface target keeps dependents linking.
     add_library(vv_${name} INTERFACE)
