@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "main/startup.h"
+#include "shell/crash.h"
 
 namespace {
 
@@ -66,6 +67,10 @@ int main(int argc, char** argv) {
       options.window_scale = std::atoi(value("--window-scale").c_str());
     } else if (a == "--crash-test") {
       options.crash_test = value("--crash-test");
+      if (!vv::shell::IsCrashTestKind(options.crash_test)) {
+        std::fprintf(stderr, "VaskVeltrix: --crash-test takes read, divide or stack\n");
+        return 2;
+      }
     } else if (a.rfind("--", 0) == 0) {
       std::fprintf(stderr, "VaskVeltrix: unknown option %s (see --help)\n", a.c_str());
       return 2;

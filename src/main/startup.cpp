@@ -6,11 +6,14 @@
 #include <cstdlib>
 
 #include "input/keyboard.h"
+#include "io/file.h"
+#include "io/pak.h"
 #include "main/interim_display.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
 #include "shell/app.h"
 #include "shell/config.h"
+#include "shell/crash.h"
 #include "shell/instance_lock.h"
 #include "shell/timing.h"
 #include "shell/window.h"
@@ -28,6 +31,8 @@ void InstallHooks() {
   auto& h = shell::Hooks();
   h.set_input_active = &input::SetInputActive;
   h.shut_down_input = &input::ShutDownInput;
+  h.close_all_paks = &io::CloseAllPaks;
+  h.close_all_files = &io::CloseAllFiles;
 }
 
 }  // namespace
@@ -66,6 +71,9 @@ int RunProgram(const StartOptions& options) {
   // 5-6. The window.
   platform.CreateGameWindow("Vask Veltrix", 640, 480);
 
+  // 7. Faults on any thread end in the crash report.
+  shell::InstallCrashHandler();
+
   // 8. Timing services, with the pump as every wait's routine.
   shell::StartTimers(&shell::PumpMessages);
 
@@ -84,6 +92,12 @@ int RunProgram(const StartOptions& options) {
 
   // 13-14. Display: windowed when "InWindow" is non-zero, else full screen.
   InstallInterimDisplay(shell::Config().in_window == 0);
+
+  // 16. Whether the movies and scene archives are on the data root.
+  shell::Window().movies_on_data_root = io::FileExists("MOVIES\\INTRO.AVX") ? 1 : 0;
+
+  // Developer aid: provoke a fault now that every device is up.
+  if (!options.crash_test.empty()) shell::ProvokeCrash(options.crash_test);
 
   // 17. Menu/session alternation. Interim: a black screen until the window
   // is closed, which ends the program through the pump ("OK. Bye!", 1).

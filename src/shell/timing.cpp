@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "platform/platform.h"
+#include "shell/crash.h"
 
 namespace vv::shell {
 namespace {
@@ -36,6 +37,7 @@ void RunTimerSlot(TimerSlot& slot) {
 }
 
 void TimerThreadLoop() {
+  InstallCrashStackForThread();
   TimingState& t = Timing();
   std::unique_lock<std::mutex> lock(g_schedule_mutex);
   while (!t.timer_thread_stop.load()) {
@@ -63,6 +65,7 @@ void TimerThreadLoop() {
 }
 
 void WorkerLoop(int slot_number) {
+  InstallCrashStackForThread();
   TimingState& t = Timing();
   TimerSlot& s = t.slots[slot_number];
   while (s.id.load() != kFreeSlot) {
