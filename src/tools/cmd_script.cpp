@@ -1,0 +1,304 @@
+// vvtool script: compiles a scene's script as the game does and shows the
+// compiled tables, lints the script, or runs its macros without actors.
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "io/pak.h"
+#include "io/text_reader.h"
+#include "scene/scene_loader.h"
+#include "scene/scene_state.h"
+#include "script/compiler.h"
+#include "script/disassembly.h"
+#include "script/interpreter.h"
+#include "script/opcodes.h"
+#include "script/scene_names.h"
+#include "tools/command.h"
+
+namespace vv::tools {
+namespace {
+
+using script::CompileNote;
+using script::FieldView;
+using script::Script;
+
+constexpr const char* kUsage =
+    "usage: vvtool script dump ARCHIVE SCENE [--key K] [--resource PAK] [--json]\n"
+    "       vvtool script check ARCHIVE SCENE [--key K] [--resource PAK] [--json]\n"
+    "       vvtool script run ARCHIVE SCENE --frames N [--click MACRO@FRAME]... [--key K] [--resource PAK]\n"
+    "\n"
+    "ARCHIVE is the scene archive (ACTION\\<scene>.PHK), SCENE the scene name (SC034).\n"
+    "The scene's tables are loaded and its script compiled as the game does. Variable\n"
+    "names come from VARIABLE.ALL in --resource, or in ../RESOURCE/RESOURCE.PAK beside\n"
+    "the archive's folder when that exists.\n"
+    "dump   the macro table and every command record (opcode, name, Text1, Text2,\n"
+    "       Arg1..Arg7, Real, Mode), each followed by its operands as they resolved\n"
+    "check  what a script author should look at: operands that resolved to nothing or to\n"
+    "       a first-entry fall-back, unknown keywords, IF blocks open at a macro's end,\n"
+    "       macro names that no macro has; exit code 1 when any is found\n"
+    "run    runs PRE, then INIT and the scene's macros for N frames with no actors\n"
+    "       (every action ends at once); --click starts a macro at a frame. Prints one\n"
+    "       line per step (frame F step MACRO COMMAND KEYWORD) and per changed variable\n"
+    "       (frame F var NAME OLD NEW); frame 0 is PRE\n";
+
+// Archive failures are told once on standard error; the tool never retries.
+std::string g_io_error;
+uint8_t QuietIoError(int code, const char* name) {
+  if (g_io_error.empty()) g_io_error = std::string(io::IoErrorMessage(code) ? "I/O error " : "error ") +
+                                       std::to_string(code) + " on " + (name ? name : "?");
+  return 0;
+}
+
+std::vector<CompileNote> g_notes;
+script::CompileResult g_result;
+bool g_compiled = false;
+
+void CompileHook(scene::FileSource& source, std::string_view mcc_name) {
+  g_notes.clear();
+  g_result = script::CompileSceneScript(source, mcc_name, scene::Scenes(), Script(), &g_notes);
+  g_compiled = true;
+}
+
+struct Loaded {
+  std::string scene;
+};
+
+// Opens the archives and loads the scene; returns 0 or the tool's exit code.
+int LoadScene(Args& args, Loaded* out) {
+  std::string key, resource;
+  if (TakeOption(args, "--key", &key)) {
+    auto k = io::ParseScrambleKey(key);
+    if (!k) return Fail("bad --key '" + key + "' (0..255 or 0x00..0xFF)");
+    io::SetScrambleKey(*k);
+  }
+  const bool has_resource = TakeOption(args, "--resource", &resource);
+  if (args.size() != 2) return Fail("script takes ARCHIVE and SCENE (see vvtool script --help)");
+  const std::string archive_path = args[0];
+  out->scene = args[1];
+
+  io::SetPakErrorHandler(&QuietIoError);
+  const int archive = io::OpenPak(archive_path.c_str(), &QuietIoError);
+  if (archive < 0) return Fail("cannot open archive " + archive_path);
+
+  scene::ResetScene();
+  scene::SceneState& state = scene::Scenes();
+  static std::unique_ptr<scene::PakFileSource> scene_files, resource_files;
+  scene_files = std::make_unique<scene::PakFileSource>(archive);
+  state.sceneFiles = scene_files.get();
+  state.useDevices = false;
+  state.hooks.compile_script = &CompileHook;
+
+  if (!has_resource) {
+    const auto guess = std::filesystem::path(archive_path).parent_path() / ".." / "RESOURCE" / "RESOURCE.PAK";
+    std::error_code ec;
+    if (std::filesystem::exists(guess, ec)) resource = guess.string();
+  }
+  if (!resource.empty()) {
+    const int res = io::OpenPak(resource.c_str(), &QuietIoError);
+    if (res < 0) return Fail("cannot open resource archive " + resource);
+    resource_files = std::make_unique<scene::PakFileSource>(res);
+    const scene::Status s = scene::LoadVariables(state.variables, *resource_files, std::nullopt);
+    if (!s.ok()) return Fail(s.text);
+  }
+
+  g_compiled = false;
+  g_io_error.clear();
+  const scene::Status s = scene::LoadSceneInto(state, out->scene);
+  if (!s.ok()) return Fail(s.text);
+  if (!g_compiled) return Fail("the scene loader did not compile a script");
+  if (!g_result.ok()) {
+    std::string first_line = g_result.message.substr(0, g_result.message.find('\n'));
+    return Fail(state.files.mcc + ": " + first_line);
+  }
+  if (!g_io_error.empty() && Script().macro_count == 0) return Fail(state.files.mcc + ": " + g_io_error);
+  return 0;
+}
+
+std::string Quoted(std::string_view s) { return nlohmann::ordered_json(std::string(s)).dump(); }
+
+std::string ModeText(char mode) { return mode ? std::string(1, mode) : std::string(); }
+
+nlohmann::ordered_json CommandJson(int index) {
+  const script::CommandRecord& c = Script().commands[index];
+  nlohmann::ordered_json j;
+  j["index"] = index;
+  j["opcode"] = c.opcode;
+  j["name"] = script::OpcodeName(c.opcode);
+  j["text1"] = std::string(FieldView(c.text1));
+  j["text2"] = std::string(FieldView(c.text2));
+  j["args"] = std::vector<int>(c.arg, c.arg + 7);
+  j["real"] = c.real;
+  j["mode"] = ModeText(c.mode);
+  j["source"] = script::DescribeCommand(c);
+  return j;
+}
+
+int Dump(Args& args) {
+  const bool json = TakeFlag(args, "--json");
+  Loaded loaded;
+  if (int rc = LoadScene(args, &loaded)) return rc;
+  const script::ScriptTables& t = Script();
+  if (json) {
+    nlohmann::ordered_json j;
+    j["scene"] = scene::Scenes().sceneName;
+    j["command_count"] = t.command_count;
+    j["macros"] = nlohmann::ordered_json::array();
+    for (int m = 0; m < t.macro_count; ++m) {
+      const script::MacroRecord& macro = t.macros[m];
+      nlohmann::ordered_json jm;
+      jm["index"] = m;
+      jm["name"] = std::string(FieldView(macro.name));
+      jm["first_command"] = macro.first_command;
+      jm["command_count"] = macro.command_count;
+      jm["commands"] = nlohmann::ordered_json::array();
+      for (int c = macro.first_command; c < macro.EndCommand() && c < t.command_count; ++c)
+        jm["commands"].push_back(CommandJson(c));
+      j["macros"].push_back(jm);
+    }
+    std::printf("%s\n", j.dump(2).c_str());
+    return 0;
+  }
+  std::printf("# %s: %d macros, %d commands\n", scene::Scenes().sceneName.c_str(), t.macro_count, t.command_count);
+  for (int m = 0; m < t.macro_count; ++m) {
+    const script::MacroRecord& macro = t.macros[m];
+    std::printf("macro %d [%s] first=%d count=%d\n", m, std::string(FieldView(macro.name)).c_str(),
+                macro.first_command, macro.command_count);
+    for (int i = macro.first_command; i < macro.EndCommand() && i < t.command_count; ++i) {
+      const script::CommandRecord& c = t.commands[i];
+      std::printf("  %4d %3d %-16s text1=%s text2=%s args=%d,%d,%d,%d,%d,%d,%d real=%g mode=%s ; %s\n", i, c.opcode,
+                  script::OpcodeName(c.opcode), Quoted(FieldView(c.text1)).c_str(),
+                  Quoted(FieldView(c.text2)).c_str(), c.arg[0], c.arg[1], c.arg[2], c.arg[3], c.arg[4], c.arg[5],
+                  c.arg[6], static_cast<double>(c.real), Quoted(ModeText(c.mode)).c_str(),
+                  script::DescribeCommand(c).c_str());
+    }
+  }
+  return 0;
+}
+
+int Check(Args& args) {
+  const bool json = TakeFlag(args, "--json");
+  Loaded loaded;
+  if (int rc = LoadScene(args, &loaded)) return rc;
+  std::vector<CompileNote> notes = g_notes;
+  script::CheckMacroReferences(Script(), notes);
+  const script::ScriptTables& t = Script();
+  auto macro_name = [&](int m) {
+    return m >= 0 && m < t.macro_count ? std::string(FieldView(t.macros[m].name)) : std::string();
+  };
+  auto keyword = [&](const CompileNote& n) {
+    return n.command >= 0 && n.command < t.command_count ? script::OpcodeName(t.commands[n.command].opcode) : "";
+  };
+  if (json) {
+    nlohmann::ordered_json j = nlohmann::ordered_json::array();
+    for (const CompileNote& n : notes)
+      j.push_back({{"kind", script::NoteKindName(n.kind)},
+                   {"macro", macro_name(n.macro)},
+                   {"command", n.command},
+                   {"keyword", keyword(n)},
+                   {"word", n.text}});
+    std::printf("%s\n", j.dump(2).c_str());
+  } else {
+    for (const CompileNote& n : notes)
+      std::printf("%s macro=%s command=%d %s %s\n", script::NoteKindName(n.kind), Quoted(macro_name(n.macro)).c_str(),
+                  n.command, keyword(n), Quoted(n.text).c_str());
+  }
+  return notes.empty() ? 0 : 1;
+}
+
+struct StepLine {
+  int macro, command, opcode;
+};
+std::vector<StepLine> g_steps;
+
+void ObserveStep(int macro, int command, int opcode) { g_steps.push_back({macro, command, opcode}); }
+
+int Run(Args& args) {
+  std::string frames_text;
+  if (!TakeOption(args, "--frames", &frames_text)) return Fail("script run needs --frames N");
+  char* end = nullptr;
+  const long frames = std::strtol(frames_text.c_str(), &end, 10);
+  if (!end || *end || frames < 0 || frames > 10'000'000) return Fail("bad --frames '" + frames_text + "'");
+  std::multimap<long, std::string> clicks;
+  std::string click;
+  while (TakeOption(args, "--click", &click)) {
+    const size_t at = click.rfind('@');
+    const long frame = at == std::string::npos ? -1 : std::strtol(click.c_str() + at + 1, &end, 10);
+    if (at == std::string::npos || at == 0 || *end || frame < 1) return Fail("bad --click '" + click + "' (MACRO@FRAME)");
+    clicks.emplace(frame, click.substr(0, at));
+  }
+  Loaded loaded;
+  if (int rc = LoadScene(args, &loaded)) return rc;
+
+  scene::SceneState& state = scene::Scenes();
+  script::SceneHost host(state);
+  script::ResetInterpreter();
+  script::SetScriptHost(&host);
+  script::Interp().step_observer = &ObserveStep;
+  const int var_count = std::min<int>(state.variables.count, scene::kMaxVariables);
+  std::vector<int16_t> before(static_cast<size_t>(var_count));
+  auto snapshot = [&] {
+    for (int i = 0; i < var_count; ++i) before[static_cast<size_t>(i)] = state.variables.variables[static_cast<size_t>(i)].value;
+  };
+  auto report = [&](long frame) {
+    const script::ScriptTables& t = Script();
+    for (const StepLine& s : g_steps)
+      std::printf("frame %ld step %s %d %s\n", frame, std::string(FieldView(t.macros[s.macro].name)).c_str(),
+                  s.command, script::OpcodeName(s.opcode));
+    g_steps.clear();
+    for (int i = 0; i < var_count; ++i) {
+      const int16_t now = state.variables.variables[static_cast<size_t>(i)].value;
+      if (now != before[static_cast<size_t>(i)])
+        std::printf("frame %ld var %s %d %d\n", frame, state.variables.variables[static_cast<size_t>(i)].name.str().c_str(),
+                    before[static_cast<size_t>(i)], now);
+    }
+  };
+
+  script::ResetMacroRunState();
+  snapshot();
+  script::RunPreMacro();
+  script::EndAllActions();
+  report(0);
+  script::StartInitMacro();
+  for (long f = 1; f <= frames; ++f) {
+    snapshot();
+    auto range = clicks.equal_range(f);
+    for (auto it = range.first; it != range.second; ++it) {
+      if (script::ActivateMacroReady(it->second) < 0) std::printf("frame %ld click %s none\n", f, it->second.c_str());
+    }
+    script::TickPeriodicCounter();
+    script::RunTimedMacros();
+    script::RunMacroFrame();
+    script::EndAllActions();
+    report(f);
+  }
+  script::SetScriptHost(nullptr);
+  script::Interp().step_observer = nullptr;
+  return 0;
+}
+
+int Main(const Args& in) {
+  Args args = in;
+  if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+    std::fputs(kUsage, args.empty() ? stderr : stdout);
+    return args.empty() ? 2 : 0;
+  }
+  const std::string verb = args[0];
+  args.erase(args.begin());
+  if (TakeFlag(args, "--help") || TakeFlag(args, "-h")) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (verb == "dump") return Dump(args);
+  if (verb == "check") return Check(args);
+  if (verb == "run") return Run(args);
+  return Fail("unknown script command '" + verb + "' (see vvtool script --help)");
+}
+
+RegisterCommand reg({"script", "compile, lint and run a scene's script", &Main});
+
+}  // namespace
+}  // namespace vv::tools
