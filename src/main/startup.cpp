@@ -5,10 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "audio/sound_device.h"
 #include "input/keyboard.h"
 #include "io/file.h"
 #include "io/pak.h"
-#include "main/interim_display.h"
+#include "main/display_wiring.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
 #include "shell/app.h"
@@ -33,6 +34,9 @@ void InstallHooks() {
   h.shut_down_input = &input::ShutDownInput;
   h.close_all_paks = &io::CloseAllPaks;
   h.close_all_files = &io::CloseAllFiles;
+  h.pause_sound = &audio::PauseSoundHook;
+  h.resume_sound = &audio::ResumeSoundHook;
+  h.shut_down_sound = &audio::CloseSoundDevice;
 }
 
 }  // namespace
@@ -81,9 +85,9 @@ int RunProgram(const StartOptions& options) {
   input::InitInput(&shell::PumpMessages);
   input::CreateKeyboard();
 
-  // 10. Sound: the sound device is not built into the program yet, which is
-  // the path of a machine without sound.
-  shell::Window().sound_available = 0;
+  // 10. Sound; without a device the game runs silently.
+  shell::Window().sound_available =
+      !options.no_sound && audio::OpenSoundDevice(&shell::PumpMessages) == 0 ? 1 : 0;
   shell::SetConfigWord(shell::kCfgSoundAvailable, shell::Window().sound_available);
 
   // 11-12.
@@ -91,7 +95,7 @@ int RunProgram(const StartOptions& options) {
   shell::Window().game_cursor_shown = 1;
 
   // 13-14. Display: windowed when "InWindow" is non-zero, else full screen.
-  InstallInterimDisplay(shell::Config().in_window == 0);
+  StartDisplay(shell::Config().in_window == 0);
 
   // 16. Whether the movies and scene archives are on the data root.
   shell::Window().movies_on_data_root = io::FileExists("MOVIES\\INTRO.AVX") ? 1 : 0;
@@ -99,8 +103,9 @@ int RunProgram(const StartOptions& options) {
   // Developer aid: provoke a fault now that every device is up.
   if (!options.crash_test.empty()) shell::ProvokeCrash(options.crash_test);
 
-  // 17. Menu/session alternation. Interim: a black screen until the window
-  // is closed, which ends the program through the pump ("OK. Bye!", 1).
+  // 17. Menu/session alternation. Interim, until the main menu and the game
+  // session exist: the cleared work surface is shown until the window is
+  // closed, which ends the program through the pump ("OK. Bye!", 1).
   for (;;) shell::Wait(1000);
 }
 

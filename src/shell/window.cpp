@@ -102,7 +102,7 @@ void WindowProc(const platform::Message& msg) {
       if (DisplayUp() && w.window_shown) PresentIfDue();
       break;
     case MsgKind::DisplayChange:
-      if (h.display_restoring && w.window_shown) w.resume_pending = 1;
+      if (w.window_shown && h.mark_display_lost) h.mark_display_lost();
       break;
     case MsgKind::MouseMove: {
       int ox = h.display_origin_x ? h.display_origin_x() : 0;
