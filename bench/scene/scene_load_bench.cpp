@@ -13,6 +13,7 @@
 #include "io/pak_format.h"
 #include "scene/scene_loader.h"
 #include "scene/text_file.h"
+#include "script/scene_names.h"
 
 namespace {
 
@@ -123,6 +124,12 @@ std::vector<vv::io::PakMemberSource> DemoSizedScene() {
     for (int f = 0; f < 8; ++f) ics += "I" + std::to_string(f) + ".PBM 1 2 3 4 5 1000 0\n";
   }
   m.push_back(Text("SC050.ICS", ics));
+  std::string mcc = "/ the scene's script, compiled as part of the load /\n[INIT] SETPOSITION VASK 320 420 STAYDEF\n";
+  for (int k = 0; k < 40; ++k) {
+    mcc += "[PATRZENIE-DOOR" + std::to_string(k) + "] WALKTO VASK 300 400 - TALK P0 " + std::to_string(k) +
+           " 1 - IF DOOROPEN 1 ANIMA E1.PBM 0 3 1 + ENDIF LET DOOROPEN 1 EFFECT S3 1 0 40\n";
+  }
+  m.push_back(Text("SC050.MCC", mcc));
   m.push_back(Text("SC050.FCM", "[INTRO] 80 EFFECT S3.SND 0 0 200 F1.BM F2.BM F3.BM [POS] -60 BACK.BM F1.BM 10 20 F2.BM 30 40"));
   return m;
 }
@@ -145,6 +152,7 @@ void BM_LoadDemoSizedScene(benchmark::State& st) {
   PakFileSource source(archive);
   SceneState& s = Scenes();
   s.sceneFiles = &source;
+  s.hooks.compile_script = &vv::script::CompileSceneScriptHook;
   for (auto _ : st) {
     vv::gfx::ResetSpriteLayer();
     const Status status = LoadSceneInto(s, "SC050");

@@ -1,0 +1,138 @@
+// The scene-end movie (a door opening onto a corridor) and the outro (the
+// alley under the moon, then "ENDE"), with their subtitles and side pictures.
+#include "movie_art.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "synth.h"
+
+namespace demo {
+namespace {
+
+constexpr int kW = 320, kH = 240, kFps = 12, kFrames = 96;
+constexpr float kPi = 3.14159265f;
+
+// The built-in picture font has capitals only and no umlauts.
+std::string Capitals(const std::string& utf8) {
+  std::string s = ToCodePage437(utf8), out;
+  for (char c : s) {
+    switch (static_cast<unsigned char>(c)) {
+      case 0x84: case 0x8E: out += "AE"; break;
+      case 0x94: case 0x99: out += "OE"; break;
+      case 0x81: case 0x9A: out += "UE"; break;
+      case 0xE1: out += "SS"; break;
+      default: out += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    }
+  }
+  return out;
+}
+
+Canvas DoorFrame(int f) {
+  Canvas c(kW, kH);
+  const float open = std::min(1.f, f / 60.f);
+  c.Fill({120, 90, 70});
+  c.Rect(100, 40, 120, 200, {20, 15, 25});
+  for (int k = 0; k < 6; ++k) {  // the corridor's receding frames
+    const float s = 1 - k * 0.14f;
+    c.Frame(static_cast<int>(160 - 55 * s), static_cast<int>(140 - 95 * s), static_cast<int>(110 * s), static_cast<int>(190 * s), 2,
+            Shade({200, 170, 120}, 1 - k * 0.12f));
+  }
+  const float door_w = 120 * std::cos(open * kPi / 2.2f);
+  c.Polygon({{100, 40}, {100 + door_w, 40 + 20 * open}, {100 + door_w, 240 - 20 * open}, {100, 240}}, {120, 75, 40});
+  c.Rect(0, 0, kW, 8, {60, 40, 30});
+  return c;
+}
+
+Canvas OutroFrame(int f) {
+  Canvas c(kW, kH);
+  c.VerticalGradient(0, 0, kW, kH, {5, 5, 30}, {50, 30, 70}, 12);
+  c.Ellipse(240, 60 + f * 0.3f, 24, 24, {240, 235, 200});
+  for (int i = 0; i < 8; ++i) c.Rect(i * 40, 170 - (i % 3) * 20, 36, 80, {20, 20, 30});
+  if (f > 40) {
+    const int scale = 1 + std::min(5, (f - 40) / 8);
+    c.Text((kW - Canvas::TextWidth("ENDE", scale)) / 2, 100, "ENDE", scale, {240, 200, 90});
+  }
+  return c;
+}
+
+Canvas SubtitlePicture(const std::string& text) {
+  const std::string caps = Capitals(text);
+  Canvas c(Canvas::TextWidth(caps, 2) + 8, 22);
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx) c.Text(4 + dx, 4 + dy, caps, 2, {10, 10, 10});
+  c.Text(4, 4, caps, 2, {250, 240, 200});
+  return c;
+}
+
+void Movie(Output& out, const std::string& name, Canvas (*frame)(int), const std::vector<std::string>& subtitles) {
+  std::vector<std::string> sources;
+  for (int f = 0; f < kFrames; ++f) {
+    char file[32];
+    std::snprintf(file, sizeof file, "%s_%03d.png", name.c_str(), f);
+    const std::string path = out.SourcePath("LOOSE", file);
+    frame(f).SavePng(path);
+    sources.push_back(path);
+  }
+  const std::string wav = out.SourcePath("LOOSE", name + "_sound.wav");
+  WriteWav(wav, SynthMusic(Mood::Movie, static_cast<float>(kFrames) / kFps - 0.5f), kMusicRate, 2);
+  std::string options = "--fps " + std::to_string(kFps) + " --sound " + wav;
+  if (!subtitles.empty()) {
+    std::string list;
+    int i = 0;
+    for (const auto& line : subtitles) {
+      std::istringstream in(line);
+      int first = 0, end = 0;
+      std::string text;
+      in >> first >> end;
+      std::getline(in >> std::ws, text);
+      const Canvas pic = SubtitlePicture(text);
+      // The text's hash in the picture's name: the list changes whenever a subtitle does.
+      const std::string file = name + "_sub" + std::to_string(++i) + "_" + std::to_string(std::hash<std::string>{}(text) % 1000000007) + ".png";
+      pic.SavePng(out.SourcePath("LOOSE", file));
+      list += std::to_string(first) + " " + std::to_string(end) + " " + std::to_string((640 - pic.width()) / 2) + " 440 " + file + "\n";
+    }
+    const std::string list_path = out.SourcePath("LOOSE", name + "_subtitles.txt");
+    std::ofstream(list_path) << list;
+    options += " --subtitles " + list_path;
+  }
+  out.Recipe("LOOSE", "avx", "MOVIES/" + name + "16.AVX", sources, options);
+}
+
+}  // namespace
+
+void EmitMovies(Output& out, const Story& story) {
+  auto subs = [&](const char* n) {
+    auto it = story.files.find(n);
+    return it == story.files.end() ? std::vector<std::string>{} : it->second;
+  };
+  Movie(out, "DEMO", DoorFrame, subs("DEMO16.DLG"));
+  Movie(out, "OUTRO", OutroFrame, subs("OUTRO16.DLG"));
+
+  Canvas backdrop(640, 480);  // behind the outro's credits and cycles
+  backdrop.VerticalGradient(0, 0, 640, 480, {5, 5, 30}, {40, 20, 50}, 16);
+  backdrop.Frame(8, 8, 624, 464, 3, {200, 160, 80});
+  out.Picture("LOOSE", "MOVIES/OUTRO16.BM", backdrop, "bm");
+
+  Canvas credits(400, 300);
+  int y = 20;
+  for (const auto& line : subs("TEKST.COD")) {
+    const std::string text = Capitals(line.size() > 2 ? line.substr(2) : line);
+    const int scale = line[0] == '=' ? 2 : 1;
+    credits.Text((400 - Canvas::TextWidth(text, scale)) / 2, y, text, scale, line[0] == '=' ? Rgb{240, 200, 90} : Rgb{230, 230, 230});
+    y += 12 * scale + 6;
+  }
+  out.Picture("LOOSE", "MOVIES/credits.pbm", credits, "pbm");
+  for (int k = 1; k <= 3; ++k) {
+    Canvas cyc(320, 240);
+    cyc.VerticalGradient(0, 0, 320, 240, {10, 10, 40}, {60, 30, 60}, 8);
+    cyc.Ellipse(160, 120, 30.f + k * 20, 30.f + k * 20, Mix({240, 200, 90}, {200, 80, 60}, k / 3.f));
+    cyc.Text(160 - Canvas::TextWidth(std::to_string(k), 4) / 2, 106, std::to_string(k), 4, {20, 10, 30});
+    out.Picture("LOOSE", "MOVIES/cykl" + std::to_string(k) + ".bm", cyc, "image8");
+  }
+}
+
+}  // namespace demo
