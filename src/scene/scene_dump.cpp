@@ -3,6 +3,8 @@
 
 #include "scene/image_check.h"
 
+#include "platform/codepage.h"
+
 namespace vv::scene {
 namespace {
 
@@ -85,6 +87,16 @@ Json DescriptionJson(const SceneDescription& d) {
 }
 
 Json FaceImageJson(const FaceImage& image) { return {{"name", image.name.view()}, {"bytes", image.bytes.size()}}; }
+
+// Names and texts of the data are in the game's code page; JSON and the
+// terminal want UTF-8.
+void GameTextToUtf8(Json& j) {
+  if (j.is_string()) {
+    j = platform::GameToUtf8(j.get_ref<const std::string&>());
+  } else if (j.is_structured()) {
+    for (auto& v : j) GameTextToUtf8(v);
+  }
+}
 
 }  // namespace
 
@@ -216,6 +228,7 @@ Json SceneToJson(const SceneState& state) {
                      {"events", events}});
   }
   j["films"] = films;
+  GameTextToUtf8(j);
   return j;
 }
 
@@ -229,6 +242,7 @@ Json VariablesToJson(const VariableTable& table) {
   j["builtIn"] = {{"GUN", b.gun},       {"LAST", b.last},   {"RAND", b.rand},   {"MOUSEX", b.mouseX},
                   {"MOUSEY", b.mouseY}, {"VASKX", b.vaskX}, {"VASKY", b.vaskY}, {"MENU", b.menu},
                   {"SHOOT", b.shoot},   {"SLAP", b.slap},   {"SHIFTX", b.shiftX}};
+  GameTextToUtf8(j);
   return j;
 }
 

@@ -17,6 +17,7 @@
 #include "script/interpreter.h"
 #include "script/opcodes.h"
 #include "script/scene_names.h"
+#include "platform/codepage.h"
 #include "tools/command.h"
 
 namespace vv::tools {
@@ -76,13 +77,24 @@ int LoadScene(Args& args, Loaded* out) {
     io::SetScrambleKey(*k);
   }
   const bool has_resource = TakeOption(args, "--resource", &resource);
+  if (has_resource) resource = std::filesystem::absolute(resource).string();
   if (args.size() != 2) return Fail("script takes ARCHIVE and SCENE (see vvtool script --help)");
   const std::string archive_path = args[0];
   out->scene = args[1];
 
   io::SetPakErrorHandler(&QuietIoError);
-  const int archive = io::OpenPak(archive_path.c_str(), &QuietIoError);
+  // The game opens archives by data paths under its data root; a tool is
+  // given paths of the machine, so it opens each archive from its own folder.
+  auto open_from_folder = [](const std::filesystem::path& path) {
+    std::error_code ec;
+    const auto absolute = std::filesystem::absolute(path, ec);
+    std::filesystem::current_path(absolute.parent_path(), ec);
+    if (ec) return -1;
+    return io::OpenPak(absolute.filename().string().c_str(), &QuietIoError);
+  };
+  const int archive = open_from_folder(archive_path);
   if (archive < 0) return Fail("cannot open archive " + archive_path);
+  const auto archive_folder = std::filesystem::current_path();
 
   scene::ResetScene();
   scene::SceneState& state = scene::Scenes();
@@ -93,12 +105,14 @@ int LoadScene(Args& args, Loaded* out) {
   state.hooks.compile_script = &CompileHook;
 
   if (!has_resource) {
-    const auto guess = std::filesystem::path(archive_path).parent_path() / ".." / "RESOURCE" / "RESOURCE.PAK";
+    const auto guess = archive_folder / ".." / "RESOURCE" / "RESOURCE.PAK";
     std::error_code ec;
     if (std::filesystem::exists(guess, ec)) resource = guess.string();
   }
   if (!resource.empty()) {
-    const int res = io::OpenPak(resource.c_str(), &QuietIoError);
+    const int res = open_from_folder(resource);
+    std::error_code ec;
+    std::filesystem::current_path(archive_folder, ec);
     if (res < 0) return Fail("cannot open resource archive " + resource);
     resource_files = std::make_unique<scene::PakFileSource>(res);
     const scene::Status s = scene::LoadVariables(state.variables, *resource_files, std::nullopt);
@@ -118,7 +132,7 @@ int LoadScene(Args& args, Loaded* out) {
   return 0;
 }
 
-std::string Quoted(std::string_view s) { return nlohmann::ordered_json(std::string(s)).dump(); }
+std::string Quoted(std::string_view s) { return nlohmann::ordered_json(platform::GameToUtf8(s)).dump(); }
 
 std::string ModeText(char mode) { return mode ? std::string(1, mode) : std::string(); }
 
@@ -128,8 +142,8 @@ nlohmann::ordered_json CommandJson(int index) {
   j["index"] = index;
   j["opcode"] = c.opcode;
   j["name"] = script::OpcodeName(c.opcode);
-  j["text1"] = std::string(FieldView(c.text1));
-  j["text2"] = std::string(FieldView(c.text2));
+  j["text1"] = platform::GameToUtf8(FieldView(c.text1));
+  j["text2"] = platform::GameToUtf8(FieldView(c.text2));
   j["args"] = std::vector<int>(c.arg, c.arg + 7);
   j["real"] = c.real;
   j["mode"] = ModeText(c.mode);
@@ -151,7 +165,7 @@ int Dump(Args& args) {
       const script::MacroRecord& macro = t.macros[m];
       nlohmann::ordered_json jm;
       jm["index"] = m;
-      jm["name"] = std::string(FieldView(macro.name));
+      jm["name"] = platform::GameToUtf8(FieldView(macro.name));
       jm["first_command"] = macro.first_command;
       jm["command_count"] = macro.command_count;
       jm["commands"] = nlohmann::ordered_json::array();
@@ -199,7 +213,7 @@ int Check(Args& args) {
                    {"macro", macro_name(n.macro)},
                    {"command", n.command},
                    {"keyword", keyword(n)},
-                   {"word", n.text}});
+                   {"word", platform::GameToUtf8(n.text)}});
     std::printf("%s\n", j.dump(2).c_str());
   } else {
     for (const CompileNote& n : notes)

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <unistd.h>
 
 namespace vv::shell {
 namespace {
@@ -45,7 +46,7 @@ const char* const kScene = "At: scene.obj(C:\\src\\scene.cpp)\nIn Function:  ";
 
 class MapLookupTest : public ::testing::Test {
  protected:
-  std::string path_ = ::testing::TempDir() + "vmap_test.map";
+  std::string path_ = ::testing::TempDir() + "vmap_test_" + std::to_string(::getpid()) + ".map";
 
   void TearDown() override { std::remove(path_.c_str()); }
 

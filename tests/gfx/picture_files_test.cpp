@@ -1,5 +1,6 @@
 // Loading pictures and tables from an archive built in the test: good
 // members load and view, short or missing ones give an error naming them.
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -40,13 +41,14 @@ class PictureFiles : public ::testing::Test {
     // Archive paths are data paths, relative to the current directory.
     old_dir = std::filesystem::current_path();
     std::filesystem::current_path(::testing::TempDir());
-    path = "pictures.pak";
+    path = "pictures_" + std::to_string(::getpid()) + ".pak";
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
     archive = io::OpenPak(path.c_str(), &GiveUp);
     ASSERT_GE(archive, 0);
   }
   void TearDown() override {
     io::ResetPaks();
+    std::filesystem::remove(path);
     std::filesystem::current_path(old_dir);
   }
   std::filesystem::path old_dir;

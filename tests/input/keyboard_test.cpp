@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <unistd.h>
 
 #include "input/keyboard.h"
 #include "platform/keys.h"
@@ -14,7 +16,7 @@ namespace vv::input {
 namespace {
 
 void StartWithReplay(const std::string& replay) {
-  std::string path = ::testing::TempDir() + "keys_replay.txt";
+  std::string path = ::testing::TempDir() + "keys_replay_" + std::to_string(::getpid()) + ".txt";
   std::ofstream(path) << replay;
   platform::HeadlessOptions options;
   options.replay_path = path;

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <string>
+#include <unistd.h>
 
 #include "shell/app.h"
 #include "shell/timing.h"
@@ -42,7 +44,7 @@ void InstallCountingHooks() {
 
 // A headless run driven by `replay`, with the pump as every wait's routine.
 void StartWithReplay(const std::string& replay) {
-  std::string path = ::testing::TempDir() + "pump_replay.txt";
+  std::string path = ::testing::TempDir() + "pump_replay_" + std::to_string(::getpid()) + ".txt";
   std::ofstream(path) << replay;
   platform::HeadlessOptions options;
   options.replay_path = path;
