@@ -14,6 +14,7 @@ namespace demo {
 namespace {
 
 constexpr int kW = 320, kH = 240, kFps = 12, kFrames = 96;
+constexpr int kOutroSequences = 20, kOutroSequenceFrames = 12;
 constexpr float kPi = 3.14159265f;
 
 // The built-in picture font has capitals only and no umlauts.
@@ -68,9 +69,10 @@ Canvas SubtitlePicture(const std::string& text) {
   return c;
 }
 
-void Movie(Output& out, const std::string& name, Canvas (*frame)(int), const std::vector<std::string>& subtitles) {
+void Movie(Output& out, const std::string& name, Canvas (*frame)(int), const std::vector<std::string>& subtitles,
+           int frames, int sequence_frames) {
   std::vector<std::string> sources;
-  for (int f = 0; f < kFrames; ++f) {
+  for (int f = 0; f < frames; ++f) {
     char file[32];
     std::snprintf(file, sizeof file, "%s_%03d.png", name.c_str(), f);
     const std::string path = out.SourcePath("LOOSE", file);
@@ -78,8 +80,9 @@ void Movie(Output& out, const std::string& name, Canvas (*frame)(int), const std
     sources.push_back(path);
   }
   const std::string wav = out.SourcePath("LOOSE", name + "_sound.wav");
-  WriteWav(wav, SynthMusic(Mood::Movie, static_cast<float>(kFrames) / kFps - 0.5f), kMusicRate, 2);
+  WriteWav(wav, SynthMusic(Mood::Movie, static_cast<float>(frames) / kFps - 0.5f), kMusicRate, 2);
   std::string options = "--fps " + std::to_string(kFps) + " --sound " + wav;
+  if (sequence_frames > 0) options += " --sequence-frames " + std::to_string(sequence_frames);
   if (!subtitles.empty()) {
     std::string list;
     int i = 0;
@@ -109,8 +112,10 @@ void EmitMovies(Output& out, const Story& story) {
     auto it = story.files.find(n);
     return it == story.files.end() ? std::vector<std::string>{} : it->second;
   };
-  Movie(out, "DEMO", DoorFrame, subs("DEMO16.DLG"));
-  Movie(out, "OUTRO", OutroFrame, subs("OUTRO16.DLG"));
+  Movie(out, "DEMO", DoorFrame, subs("DEMO16.DLG"), kFrames, 0);
+  // The outro's overlays follow its sequences: the credits after 4, the
+  // cycle pictures from 7 to 18; 20 short sequences reach all of them.
+  Movie(out, "OUTRO", OutroFrame, subs("OUTRO16.DLG"), kOutroSequences * kOutroSequenceFrames, kOutroSequenceFrames);
 
   Canvas backdrop(640, 480);  // behind the outro's credits and cycles
   backdrop.VerticalGradient(0, 0, 640, 480, {5, 5, 30}, {40, 20, 50}, 16);

@@ -29,14 +29,16 @@ namespace {
 constexpr const char* kUsage =
     "usage: vvtool movie info FILE.AVX [--json]\n"
     "       vvtool movie decode FILE.AVX OUTDIR\n"
-    "       vvtool movie encode OUT.AVX --fps N FRAMES.png... [--sound S.wav] [--subtitles LIST]\n"
+    "       vvtool movie encode OUT.AVX --fps N FRAMES.png... [--next FRAMES.png...]... [--sound S.wav]\n"
+    "                           [--subtitles LIST] [--sequence-frames N]\n"
     "\n"
     "info    sequences (frames, size, frame rate, palette), sound length and the\n"
     "        subtitle records of the movie's DLG file, one record a line\n"
     "decode  writes OUTDIR/frame_00001.png ... (every frame), sound.wav (44,100 Hz\n"
     "        stereo) and, with a DLG file, subtitle_001.png ... and subtitles.txt\n"
-    "encode  one sequence from same-sized PNG frames at least 255 pixels wide, with\n"
-    "        a 256-colour palette; --sound takes 16-bit PCM at 44,100, 22,050 or\n"
+    "encode  sequences of same-sized PNG frames at least 255 pixels wide (\"--next\"\n"
+    "        starts the next sequence; --sequence-frames N starts one every N frames),\n"
+    "        each with its own 256-colour palette; --sound takes 16-bit PCM at 44,100, 22,050 or\n"
     "        11,025 Hz; LIST has lines \"FIRST END X Y PICTURE.png\" (paths relative\n"
     "        to LIST, as decode writes it) and becomes the DLG file beside OUT.AVX\n";
 
@@ -267,39 +269,70 @@ int Encode(Args& args) {
   if (!TakeOption(args, "--fps", &fps_text)) return Fail("movie encode needs --fps N");
   const bool has_sound = TakeOption(args, "--sound", &sound_path);
   const bool has_subs = TakeOption(args, "--subtitles", &subs_path);
+  std::string per_text;
+  const bool has_per = TakeOption(args, "--sequence-frames", &per_text);
+  const int per_sequence = has_per ? std::atoi(per_text.c_str()) : 0;
+  if (has_per && per_sequence < 1) return Fail("movie encode: --sequence-frames takes a count of 1 or more");
   if (args.size() < 2) return Fail("movie encode takes OUT.AVX and at least one frame");
   const int fps = std::atoi(fps_text.c_str());
   if (fps < 1 || fps > movie::kMaxFps) return Fail("movie encode: --fps takes 1 to 200");
   const std::string out_path = args[0];
   std::string error;
 
-  // Pass 1: the colours of every frame; pass 2: the frames on the palette.
-  movie::ColourHistogram hist;
+  // Frames are split into sequences at each "--next"; every sequence gets
+  // its own palette: pass 1 gathers its colours, pass 2 maps its frames.
+  std::vector<std::vector<std::string>> groups(1);
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--next") {
+      groups.emplace_back();
+    } else {
+      groups.back().push_back(args[i]);
+    }
+  }
+  if (per_sequence > 0) {
+    std::vector<std::vector<std::string>> split;
+    for (const auto& group : groups) {
+      for (size_t i = 0; i < group.size(); i += static_cast<size_t>(per_sequence)) {
+        split.emplace_back(group.begin() + static_cast<long>(i),
+                           group.begin() + static_cast<long>(std::min(group.size(), i + per_sequence)));
+      }
+    }
+    groups = std::move(split);
+  }
+  std::vector<movie::MovieSequenceInput> sequences;
+  size_t frame_total = 0;
   int w = 0, h = 0;
   std::vector<uint8_t> rgba;
-  for (size_t i = 1; i < args.size(); ++i) {
-    int fw, fh;
-    if (!ReadFrame(args[i], &fw, &fh, &rgba, &error)) return Fail(error);
-    if (i == 1) w = fw, h = fh;
-    if (fw != w || fh != h) return Fail(args[i] + ": " + std::to_string(fw) + " x " + std::to_string(fh) +
-                                        ", the first frame is " + std::to_string(w) + " x " + std::to_string(h));
-    hist.Add(rgba);
-  }
-  movie::MovieSequenceInput seq;
-  seq.width = w;
-  seq.height = h;
-  seq.fps = fps;
-  seq.palette = hist.MedianCut(movie::kPaletteEntries);
-  if (seq.palette.empty()) seq.palette.push_back({0, 0, 0});
-  movie::PaletteMapper mapper(seq.palette, 0, false);
-  for (size_t i = 1; i < args.size(); ++i) {
-    int fw, fh;
-    if (!ReadFrame(args[i], &fw, &fh, &rgba, &error)) return Fail(error);
-    // Transparent pixels of a frame show as the colour under them: black.
-    for (size_t k = 3; k < rgba.size(); k += 4)
-      if (rgba[k] < 128) rgba[k - 3] = rgba[k - 2] = rgba[k - 1] = 0, rgba[k] = 255;
-    seq.frames.emplace_back(static_cast<size_t>(w) * h);
-    mapper.Map(rgba, seq.frames.back());
+  for (const auto& group : groups) {
+    if (group.empty()) return Fail("movie encode: a sequence without frames (\"--next\" twice or at an end)");
+    movie::ColourHistogram hist;
+    for (size_t i = 0; i < group.size(); ++i) {
+      int fw, fh;
+      if (!ReadFrame(group[i], &fw, &fh, &rgba, &error)) return Fail(error);
+      if (i == 0) w = fw, h = fh;
+      if (fw != w || fh != h)
+        return Fail(group[i] + ": " + std::to_string(fw) + " x " + std::to_string(fh) +
+                    ", the sequence's first frame is " + std::to_string(w) + " x " + std::to_string(h));
+      hist.Add(rgba);
+    }
+    movie::MovieSequenceInput seq;
+    seq.width = w;
+    seq.height = h;
+    seq.fps = fps;
+    seq.palette = hist.MedianCut(movie::kPaletteEntries);
+    if (seq.palette.empty()) seq.palette.push_back({0, 0, 0});
+    movie::PaletteMapper mapper(seq.palette, 0, false);
+    for (const auto& name : group) {
+      int fw, fh;
+      if (!ReadFrame(name, &fw, &fh, &rgba, &error)) return Fail(error);
+      // Transparent pixels of a frame show as the colour under them: black.
+      for (size_t k = 3; k < rgba.size(); k += 4)
+        if (rgba[k] < 128) rgba[k - 3] = rgba[k - 2] = rgba[k - 1] = 0, rgba[k] = 255;
+      seq.frames.emplace_back(static_cast<size_t>(w) * h);
+      mapper.Map(rgba, seq.frames.back());
+    }
+    frame_total += seq.frames.size();
+    sequences.push_back(std::move(seq));
   }
   std::vector<int16_t> sound;
   if (has_sound) {
@@ -310,7 +343,7 @@ int Encode(Args& args) {
       return Fail(error);
   }
   std::vector<uint8_t> avx;
-  if (!movie::EncodeAvx(std::span<const movie::MovieSequenceInput>(&seq, 1), sound, &avx, &error))
+  if (!movie::EncodeAvx(sequences, sound, &avx, &error))
     return Fail("movie encode: " + error);
   std::vector<uint8_t> dlg;
   if (has_subs && !BuildSubtitles(subs_path, &dlg, &error)) return Fail(error);
@@ -318,8 +351,8 @@ int Encode(Args& args) {
   if (!WriteAll(out_path, avx)) return Fail("cannot write " + out_path);
   if (has_subs && !WriteAll(movie::SubtitlePathFor(out_path), dlg))
     return Fail("cannot write " + movie::SubtitlePathFor(out_path));
-  std::printf("%s: %zu frames of %d x %d at %d fps, %zu bytes%s%s\n", out_path.c_str(), seq.frames.size(), w, h, fps,
-              avx.size(), has_sound ? ", with sound" : ", silent", has_subs ? ", with subtitles" : "");
+  std::printf("%s: %zu sequences, %zu frames at %d fps, %zu bytes%s%s\n", out_path.c_str(), sequences.size(),
+              frame_total, fps, avx.size(), has_sound ? ", with sound" : ", silent", has_subs ? ", with subtitles" : "");
   return 0;
 }
 

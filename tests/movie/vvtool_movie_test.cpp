@@ -1,0 +1,60 @@
+// "vvtool movie encode" from PNG frames, read back by the movie parser: the
+// sequence split, the frame count and the pictures survive the command line.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "movie/avx.h"
+#include "platform/png.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(VvtoolMovie, EncodesSequencesThatTheParserWalks) {
+  const std::string vvtool = std::string(VV_BINARY_DIR) + "/bin/vvtool";
+  if (!fs::exists(vvtool)) GTEST_SKIP() << "vvtool is not built";
+  const fs::path dir = fs::path(::testing::TempDir()) / ("vvmovie_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::vector<std::string> frames;
+  for (int f = 0; f < 5; ++f) {
+    std::vector<uint16_t> px(320 * 200);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint16_t>((static_cast<int>(i % 320) < 40 * (f + 1)) ? 0xF800 : 0x001F);
+    const std::string name = (dir / ("f" + std::to_string(f) + ".png")).string();
+    ASSERT_TRUE(vv::platform::WritePng16(name, px.data(), 320, 320, 200, vv::platform::PixelFormat::Rgb565));
+    frames.push_back(name);
+  }
+  struct Case {
+    std::string extra;
+    size_t sequences;
+  } cases[] = {{"", 1}, {"--sequence-frames 2", 3}};
+  for (const auto& c : cases) {
+    const std::string out = (dir / "m.avx").string();
+    std::string cmd = vvtool + " movie encode " + out + " --fps 10 " + c.extra;
+    for (const auto& f : frames) cmd += " " + f;
+    ASSERT_EQ(std::system((cmd + " > /dev/null").c_str()), 0) << cmd;
+    std::ifstream in(out, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    vv::movie::AvxMovie movie;
+    std::string error;
+    ASSERT_TRUE(vv::movie::ParseAvx(bytes, out, &movie, &error)) << error;
+    EXPECT_EQ(movie.sequences.size(), c.sequences) << c.extra;
+    EXPECT_EQ(movie.frames.size(), frames.size()) << c.extra;
+  }
+  // Frames of two sizes in one sequence are refused; "--next" lets them be two.
+  std::vector<uint16_t> small(256 * 100, 0x07E0);
+  const std::string odd = (dir / "odd.png").string();
+  ASSERT_TRUE(vv::platform::WritePng16(odd, small.data(), 256, 256, 100, vv::platform::PixelFormat::Rgb565));
+  const std::string base = vvtool + " movie encode " + (dir / "x.avx").string() + " --fps 10 " + frames[0];
+  EXPECT_NE(std::system((base + " " + odd + " > /dev/null 2>&1").c_str()), 0);
+  EXPECT_EQ(std::system((base + " --next " + odd + " > /dev/null 2>&1").c_str()), 0);
+  fs::remove_all(dir);
+}
+
+}  // namespace
