@@ -34,7 +34,9 @@ TEST_F(PathTest, MatchesEachComponentWithoutRegardToCase) {
   for (const auto& c : cases) {
     auto host = ResolveDataPath(c.data);
     ASSERT_EQ(host.has_value(), c.host != nullptr) << c.data;
-    if (c.host) EXPECT_EQ(*host, c.host) << c.data;
+    if (c.host) {
+      EXPECT_EQ(*host, c.host) << c.data;
+    }
   }
   // A new file goes into the existing directory; its own name is kept.
   EXPECT_EQ(ResolveDataPath("SAVEGAME\\NEW.sav", PathUse::Create), "SaveGame/NEW.sav");

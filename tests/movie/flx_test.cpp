@@ -146,7 +146,9 @@ TEST(EncodeFlx, FilmStreamRoundTrip) {
   for (int k = 0; k < 4; ++k) {
     ASSERT_EQ(StepFilmStream(s, &error), FilmStep::Frame) << k;
     EXPECT_EQ(s.placed, frames[k].placed);
-    if (s.placed) EXPECT_EQ(s.placement.x, k);
+    if (s.placed) {
+      EXPECT_EQ(s.placement.x, k);
+    }
     for (int i = 0; i < w * h; ++i) ASSERT_EQ(s.frame[i], pal[frames[k].indexes[i]]) << k << " " << i;
   }
   EXPECT_EQ(StepFilmStream(s, &error), FilmStep::End);
