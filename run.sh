@@ -22,4 +22,4 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exit 1
 fi
 cd "$datadir"
-exec "$PWD/../bin/VaskVeltrix" "$@"
+exec ./VaskVeltrix "$@"
