@@ -6,11 +6,13 @@
 #include <cstdlib>
 
 #include "audio/sound_device.h"
+#include "gfx/display.h"
 #include "input/keyboard.h"
 #include "io/file.h"
 #include "io/pak.h"
 #include "main/display_wiring.h"
 #include "platform/platform.h"
+#include "platform/settings.h"
 #include "platform/sdl/sdl_backend.h"
 #include "shell/app.h"
 #include "shell/config.h"
@@ -48,7 +50,11 @@ int RunProgram(const StartOptions& options) {
   std::string error;
   std::unique_ptr<platform::Backend> backend;
   if (options.headless) {
-    backend = platform::MakeHeadlessBackend(options.headless_options, &error);
+    platform::HeadlessOptions headless = options.headless_options;
+    headless.save_work_surface = [](const std::string& path) {
+      return gfx::SaveWorkSurfacePng(path, true, nullptr);
+    };
+    backend = platform::MakeHeadlessBackend(headless, &error);
   } else if (!HaveDisplay()) {
     std::fprintf(stderr,
                  "VaskVeltrix: no display found (DISPLAY is not set); to run without one: "
@@ -56,7 +62,13 @@ int RunProgram(const StartOptions& options) {
     return 1;
   } else {
     platform::SdlOptions sdl;
+    // The window's whole-number scale: the command line, else the setting
+    // "WindowScale", else the largest that fits the desktop.
     sdl.window_scale = options.window_scale;
+    if (sdl.window_scale <= 0) {
+      auto v = platform::GetSetting("WindowScale");
+      if (v && v->type == platform::SettingValue::Type::Int32 && v->number <= 8) sdl.window_scale = static_cast<int>(v->number);
+    }
     backend = platform::MakeSdlBackend(sdl, &error);
   }
   if (!backend) {

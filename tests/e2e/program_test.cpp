@@ -69,6 +69,17 @@ TEST_F(Program, ReplayEndsWithTheWindowClosedAndAScreenshot) {
   EXPECT_EQ(h, 480);
 }
 
+TEST_F(Program, WholeWorkSurfaceShot) {
+  Write("r.txt", "500 shot w.png whole\n600 close\n");
+  ASSERT_EQ(Start("--headless --replay r.txt").exit_code, 1);
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  std::string error;
+  ASSERT_TRUE(vv::platform::ReadPngRgba((dir_ / "w.png").string(), &rgba, &w, &h, &error)) << error;
+  EXPECT_EQ(w, 1024);
+  EXPECT_EQ(h, 480);
+}
+
 TEST_F(Program, TwoRunsOfOneReplayGiveIdenticalScreenshots) {
   Write("r.txt", "100 click 10 10\n700 shot a.png\n1500 shot b.png\n2000 close\n");
   ASSERT_EQ(Start("--headless --replay r.txt").exit_code, 1);

@@ -197,7 +197,9 @@ class HeadlessBackend final : public Backend {
           break;
         }
         case ReplayEvent::Kind::Shot:
-          if (frame_.empty()) {
+          if (ev.whole && options_.save_work_surface) {
+            options_.save_work_surface(ev.text);
+          } else if (frame_.empty()) {
             std::vector<uint16_t> black(static_cast<size_t>(width_) * height_, 0);
             WritePng16(ev.text, black.data(), width_, width_, height_, mode_.format);
           } else {

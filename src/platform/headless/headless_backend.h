@@ -3,6 +3,7 @@
 // frames can be saved as PNG and everything played is captured as WAV.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,8 @@ struct HeadlessOptions {
   // When the replay runs out, the window is closed this much later; without
   // a replay, at this time after the start.
   uint64_t idle_close_ms = 2000;
+  // Saves the whole work surface for "shot FILE whole" (the display sets it).
+  std::function<bool(const std::string& path)> save_work_surface;
 };
 
 // Null with *error when the replay cannot be read.

@@ -110,6 +110,11 @@ bool ParseReplay(const std::string& text, std::vector<ReplayEvent>* events, std:
     } else if (verb == "shot") {
       ev.kind = ReplayEvent::Kind::Shot;
       if (!(words >> ev.text)) return fail("shot needs a file name");
+      std::string what;
+      if (words >> what) {
+        if (what != "whole") return fail("shot takes a file name and optionally \"whole\"");
+        ev.whole = true;
+      }
       events->push_back(ev);
     } else if (verb == "close") {
       ev.message = {MsgKind::Quit, 0, 0, 0, 0};

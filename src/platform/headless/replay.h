@@ -25,6 +25,7 @@ struct ReplayEvent {
   uint8_t ch = 0;
   MsgBoxAnswer answer = MsgBoxAnswer::Ok;
   std::string text;
+  bool whole = false;  // Shot: the whole work surface, not the visible window
 };
 
 // Parses a replay; events come out sorted by time (stable for equal times).
