@@ -7,7 +7,14 @@ cd "$(dirname "$0")/.."
 secs=${1:-10}
 game="$PWD/build/bin/VaskVeltrix"
 work=$(mktemp -d)
-trap 'kill $game_pid $xvfb_pid 2>/dev/null || true; rm -rf "$work"' EXIT
+cleanup() {
+  kill "$game_pid" 2>/dev/null || true
+  wait "$game_pid" 2>/dev/null || true
+  kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+game_pid=""
+trap cleanup EXIT
 Xvfb :93 -screen 0 1280x1024x24 >/dev/null 2>&1 & xvfb_pid=$!
 sleep 1
 cd "$work"

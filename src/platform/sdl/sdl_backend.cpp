@@ -379,6 +379,9 @@ class SdlBackend final : public Backend {
 }  // namespace
 
 std::unique_ptr<Backend> MakeSdlBackend(const SdlOptions& options, std::string* error) {
+  // SIGINT and SIGTERM end the program as they end any Linux program, not
+  // by way of a window-close message that a busy game might never read.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     if (error) *error = SDL_GetError();
     return nullptr;
