@@ -36,19 +36,6 @@ constexpr const char* kUsage =
     "        with the box of its opaque pixels and sets style 3 (film streams\n"
     "        drawn in place); the default style is 2\n";
 
-bool ReadAll(const std::string& path, std::vector<uint8_t>* out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
-bool WriteAll(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out.flush());
-}
-
 int Info(Args& args) {
   const bool json = TakeFlag(args, "--json");
   if (args.size() != 1) return Fail("anim info takes FILE.FLX");

@@ -27,19 +27,6 @@ const char* kUsage =
     "track as the game would (looping when it has a loop) for N seconds, or\n"
     "once through when it has no loop and N is not given.\n";
 
-bool ReadAll(const std::string& path, std::vector<uint8_t>* out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
-}
-
-bool WriteAll(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
-  return bool(out);
-}
-
 int Encode(Args a) {
   std::string loop_text;
   LoopPoints loop;

@@ -73,22 +73,9 @@ bool SafeFileName(const std::string& name) {
 }
 
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
-  const std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) {
-      *error = "cannot write " + path;
-      std::remove(tmp.c_str());
-      return false;
-    }
-  }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    *error = "cannot write " + path;
-    std::remove(tmp.c_str());
-    return false;
-  }
-  return true;
+  if (WriteAll(path, bytes)) return true;
+  *error = "cannot write " + path;
+  return false;
 }
 
 int List(Args& args) {

@@ -32,19 +32,6 @@ const char* kUsage =
     "is two-channel at 44,100 Hz. Input WAV files are converted to that form.\n"
     "Loop points are in samples (frames for type 51).\n";
 
-bool ReadAll(const std::string& path, std::vector<uint8_t>* out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
-}
-
-bool WriteAll(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
-  return bool(out);
-}
-
 bool IsS16(const std::string& path) {
   if (path.size() < 4) return false;
   std::string ext = path.substr(path.size() - 4);

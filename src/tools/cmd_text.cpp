@@ -28,28 +28,6 @@ constexpr const char* kUsage =
     "words     the words of the file as the game's tokenizer sees them, one a line;\n"
     "          --plain for files that are not scrambled (VARIABLE.ALL)\n";
 
-bool ReadAll(const std::string& path, std::vector<uint8_t>* out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
-bool WriteAll(const std::string& path, const std::vector<uint8_t>& bytes) {
-  const std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) {
-      std::remove(tmp.c_str());
-      return false;
-    }
-  }
-  if (std::rename(tmp.c_str(), path.c_str()) == 0) return true;
-  std::remove(tmp.c_str());
-  return false;
-}
-
 std::string Hex(uint8_t key) {
   char buf[8];
   std::snprintf(buf, sizeof buf, "0x%02X", key);

@@ -2,6 +2,8 @@
 // defines one top-level word ("pak", "text", "image", ...).
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,11 @@ struct Command {
 struct RegisterCommand {
   explicit RegisterCommand(const Command& command);
 };
+
+// Whole files. A write goes to a temporary file renamed over the target,
+// so a failed run never leaves half a file behind.
+bool ReadAll(const std::string& path, std::vector<uint8_t>* out);
+bool WriteAll(const std::string& path, std::span<const uint8_t> bytes);
 
 // Prints "vvtool: <message>" on standard error and returns 1.
 int Fail(const std::string& message);
