@@ -10,8 +10,14 @@
 
 namespace vv::shell {
 namespace {
-int g_lock_fd = -1;  // owned by this file alone; -1 while not held
+struct InstanceLockState {
+  int fd = -1;  // -1 while not held
+};
+InstanceLockState& LockState() {
+  static InstanceLockState state;
+  return state;
 }
+}  // namespace
 
 std::string InstanceLockPath() {
   if (const char* env = std::getenv(kLockEnv); env && *env) return env;
@@ -20,22 +26,22 @@ std::string InstanceLockPath() {
 }
 
 bool AcquireInstanceLock() {
-  if (g_lock_fd >= 0) return true;
+  if (LockState().fd >= 0) return true;
   int fd = ::open(InstanceLockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return true;  // no place for a lock: run rather than refuse
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     ::close(fd);
     return false;
   }
-  g_lock_fd = fd;
+  LockState().fd = fd;
   return true;
 }
 
 void ReleaseInstanceLock() {
-  if (g_lock_fd < 0) return;
-  ::flock(g_lock_fd, LOCK_UN);
-  ::close(g_lock_fd);
-  g_lock_fd = -1;
+  if (LockState().fd < 0) return;
+  ::flock(LockState().fd, LOCK_UN);
+  ::close(LockState().fd);
+  LockState().fd = -1;
 }
 
 }  // namespace vv::shell

@@ -15,9 +15,6 @@
 namespace vv::shell {
 namespace {
 
-std::mutex g_schedule_mutex;          // guards the timer thread's schedule
-std::condition_variable g_schedule_cv;
-
 uint64_t Now() { return platform::Get().NowMicros(); }
 
 void TickRoutine() {
@@ -39,7 +36,7 @@ void RunTimerSlot(TimerSlot& slot) {
 void TimerThreadLoop() {
   InstallCrashStackForThread();
   TimingState& t = Timing();
-  std::unique_lock<std::mutex> lock(g_schedule_mutex);
+  std::unique_lock<std::mutex> lock(Timing().schedule_mutex);
   while (!t.timer_thread_stop.load()) {
     uint64_t now = Now();
     uint64_t next = now + 100000;
@@ -59,7 +56,7 @@ void TimerThreadLoop() {
     }
     now = Now();
     if (next > now) {
-      g_schedule_cv.wait_for(lock, std::chrono::microseconds(next - now));
+      Timing().schedule_cv.wait_for(lock, std::chrono::microseconds(next - now));
     }
   }
 }
@@ -92,10 +89,10 @@ void StopTimerThread() {
   TimingState& t = Timing();
   if (!t.timer_thread.joinable()) return;
   {
-    std::lock_guard<std::mutex> lock(g_schedule_mutex);
+    std::lock_guard<std::mutex> lock(Timing().schedule_mutex);
     t.timer_thread_stop = true;
   }
-  g_schedule_cv.notify_all();
+  Timing().schedule_cv.notify_all();
   t.timer_thread.join();
 }
 
@@ -153,7 +150,7 @@ int StartWorker(int slot, uint32_t period_ms, SlotRoutine routine, int timer_kin
   TimerSlot& s = t.slots[slot];
   if (s.id.load() != kFreeSlot) StopWorker(slot);
   const uint64_t now = Now();
-  std::lock_guard<std::mutex> lock(g_schedule_mutex);
+  std::lock_guard<std::mutex> lock(Timing().schedule_mutex);
   s.routine = routine;
   s.period_ms = period_ms;
   s.busy = 0;
@@ -168,7 +165,7 @@ int StartWorker(int slot, uint32_t period_ms, SlotRoutine routine, int timer_kin
       t.timer_thread_stop = false;
       t.timer_thread = std::thread(TimerThreadLoop);
     }
-    g_schedule_cv.notify_all();
+    Timing().schedule_cv.notify_all();
     return 0;
   }
   s.thread = std::thread(WorkerLoop, slot);
@@ -181,7 +178,7 @@ int StopWorker(int slot) {
   TimerSlot& s = t.slots[slot];
   if (s.id.load() == kFreeSlot || !t.timers_running.load()) return 1;
   {
-    std::lock_guard<std::mutex> lock(g_schedule_mutex);
+    std::lock_guard<std::mutex> lock(Timing().schedule_mutex);
     s.id = kFreeSlot;
   }
   if (s.timer_kind == 1) {

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <thread>
 
 namespace vv::shell {
@@ -47,6 +49,8 @@ struct TimingState {
   // Real clock: one thread serves every timer-callback slot.
   std::thread timer_thread;
   std::atomic<bool> timer_thread_stop{false};
+  std::mutex schedule_mutex;  // guards the timer thread's schedule
+  std::condition_variable schedule_cv;
   uint32_t next_thread_id = 1;
   // Real clock: when a wait knows the time it will end, the pump sleeps
   // until then instead of waking at every tick (0: no such wait).
