@@ -1,5 +1,6 @@
 // LoadScene over a real archive: the order of the steps, the element draw
 // objects, the file names, the scene number and episode, and the fatal exit.
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -49,7 +50,7 @@ class SceneLoader : public ::testing::Test {
     Calls().clear();
     // Archives are opened by data paths, relative to the data root.
     std::filesystem::current_path(VV_BINARY_DIR);
-    path_ = "scene_loader_test.phk";
+    path_ = "scene_loader_test_" + std::to_string(::getpid()) + ".phk";
   }
   void TearDown() override {
     vv::io::ResetPaks();
