@@ -18,7 +18,7 @@ namespace {
 // How one font is laid out. Rows are counted from the top of the line; the
 // body of a letter without descender ends on row `base - 1`, its outline on
 // row `base`, so such a glyph is `base + 1` rows high.
-struct FontSpec {
+struct FontDesign {
   const char* name;
   const char* face_file;
   int cap_height;      // body rows of a capital H
@@ -31,7 +31,7 @@ struct FontSpec {
   bool drawn_marks;    // accents drawn by hand (too small to render well)
 };
 
-constexpr FontSpec kFonts[2] = {
+constexpr FontDesign kFonts[2] = {
     {"kFontBlock0", "DejaVuSansCondensed-Bold.ttf", 12, 18, 23, 6, 8, 11, 110, false},
     {"kFontBlock1", "DejaVuSansCondensed-Bold.ttf", 7, 11, 14, 5, 8, 11, 100, true},
 };
@@ -109,8 +109,8 @@ Bitmap Render(FT_Face face, char32_t ch, double x_scale, int threshold) {
 
 // An accent that would rise above the cell is moved down onto its letter by
 // taking out blank rows between them (hand tuning for the small font).
-Bitmap FitAccent(Bitmap b, const FontSpec& spec) {
-  int overflow = 1 - (spec.base - b.top);
+Bitmap FitAccent(Bitmap b, const FontDesign& design) {
+  int overflow = 1 - (design.base - b.top);
   for (int y = 0; y < b.h && overflow > 0;) {
     bool blank = true;
     for (int x = 0; x < b.w; ++x) blank = blank && !b.ink[static_cast<size_t>(y) * b.w + x];
@@ -127,21 +127,21 @@ Bitmap FitAccent(Bitmap b, const FontSpec& spec) {
 }
 
 // Places a rendered body into a glyph cell and draws the outline around it.
-Glyph MakeGlyph(const Bitmap& raw, const FontSpec& spec, int min_width) {
-  const Bitmap b = FitAccent(raw, spec);
+Glyph MakeGlyph(const Bitmap& raw, const FontDesign& design, int min_width) {
+  const Bitmap b = FitAccent(raw, design);
   const int body_w = b.w;
   const int width = std::max(body_w + 2, min_width);
   const int pad = (width - body_w - 2) / 2;
-  const int tall = spec.descender_rows;
+  const int tall = design.descender_rows;
   std::vector<uint8_t> cell(static_cast<size_t>(width) * tall, 0);
   bool descends = false;
   for (int y = 0; y < b.h; ++y) {
-    const int row = spec.base - b.top + y;
+    const int row = design.base - b.top + y;
     if (row < 1 || row > tall - 2) continue;  // keep room for the outline
     for (int x = 0; x < b.w; ++x) {
       if (!b.ink[static_cast<size_t>(y) * b.w + x]) continue;
       cell[static_cast<size_t>(row) * width + 1 + pad + x] = 2;
-      if (row >= spec.base) descends = true;
+      if (row >= design.base) descends = true;
     }
   }
   std::vector<uint8_t> out = cell;
@@ -159,7 +159,7 @@ Glyph MakeGlyph(const Bitmap& raw, const FontSpec& spec, int min_width) {
     }
   Glyph g;
   g.width = width;
-  g.height = descends ? tall : spec.base + 1;
+  g.height = descends ? tall : design.base + 1;
   out.resize(static_cast<size_t>(width) * g.height);
   g.pixels = std::move(out);
   return g;
@@ -199,20 +199,20 @@ Bitmap AddMark(const Bitmap& letter, Mark mark) {
   return b;
 }
 
-Glyph RenderLetter(FT_Face face, char32_t ch, bool capital, const FontSpec& spec, Mark mark = kNoMark) {
+Glyph RenderLetter(FT_Face face, char32_t ch, bool capital, const FontDesign& design, Mark mark = kNoMark) {
   double scale = 1.0;
-  Bitmap b = Render(face, ch, scale, spec.threshold);
+  Bitmap b = Render(face, ch, scale, design.threshold);
   if (capital) {
     // Wide capitals are narrowed until they keep to the width the text layout
     // of the game's dialogs was made for.
-    for (int tries = 0; tries < 12 && b.w + 2 > spec.max_capital; ++tries) {
-      scale *= static_cast<double>(spec.max_capital - 2) / b.w;
+    for (int tries = 0; tries < 12 && b.w + 2 > design.max_capital; ++tries) {
+      scale *= static_cast<double>(design.max_capital - 2) / b.w;
       if (tries > 0) scale *= 0.97;
-      b = Render(face, ch, scale, spec.threshold);
+      b = Render(face, ch, scale, design.threshold);
     }
   }
   if (mark != kNoMark) b = AddMark(b, mark);
-  return MakeGlyph(b, spec, capital ? spec.min_capital : 0);
+  return MakeGlyph(b, design, capital ? design.min_capital : 0);
 }
 
 // The picture at code 0xFF of the large font: the game's name in a frame.
@@ -265,14 +265,14 @@ struct Block {
   std::vector<Glyph> glyphs;  // for the preview
 };
 
-Block BuildFont(FT_Library lib, const std::string& dir, const FontSpec& spec, bool with_logo) {
+Block BuildFont(FT_Library lib, const std::string& dir, const FontDesign& design, bool with_logo) {
   FT_Face face;
-  const std::string path = dir + "/" + spec.face_file;
+  const std::string path = dir + "/" + design.face_file;
   if (FT_New_Face(lib, path.c_str(), 0, &face)) {
     std::fprintf(stderr, "vv_fontgen: cannot open %s\n", path.c_str());
     std::exit(1);
   }
-  const int px = PixelSizeForCapHeight(face, spec.cap_height, spec.threshold);
+  const int px = PixelSizeForCapHeight(face, design.cap_height, design.threshold);
   FT_Set_Pixel_Sizes(face, 0, px);
 
   std::vector<Glyph> glyphs(256);
@@ -282,14 +282,14 @@ Block BuildFont(FT_Library lib, const std::string& dir, const FontSpec& spec, bo
   }
   for (int c = 33; c < 127; ++c) {
     if (IsBlankAscii(c)) continue;
-    glyphs[c] = RenderLetter(face, static_cast<char32_t>(c), c >= 'A' && c <= 'Z', spec);
+    glyphs[c] = RenderLetter(face, static_cast<char32_t>(c), c >= 'A' && c <= 'Z', design);
   }
   for (const CodePoint& n : kNational) {
-    glyphs[n.code] = spec.drawn_marks && n.mark != kNoMark ? RenderLetter(face, n.base, n.capital, spec, n.mark)
-                                                           : RenderLetter(face, n.unicode, n.capital, spec);
+    glyphs[n.code] = design.drawn_marks && n.mark != kNoMark ? RenderLetter(face, n.base, n.capital, design, n.mark)
+                                                           : RenderLetter(face, n.unicode, n.capital, design);
   }
   for (int c = 32; c < 127; ++c)
-    if (IsBlankAscii(c)) glyphs[c].width = spec.space_width;
+    if (IsBlankAscii(c)) glyphs[c].width = design.space_width;
   if (with_logo) glyphs[0xFF] = MakeLogo(face);
   FT_Done_Face(face);
 
@@ -316,7 +316,7 @@ Block BuildFont(FT_Library lib, const std::string& dir, const FontSpec& spec, bo
     block.bytes[c * 4 + 3] = static_cast<uint8_t>(g.height);
   }
   if (block.bytes.size() > 0xFFFF) {
-    std::fprintf(stderr, "vv_fontgen: %s is %zu bytes, more than 16-bit offsets reach\n", spec.name,
+    std::fprintf(stderr, "vv_fontgen: %s is %zu bytes, more than 16-bit offsets reach\n", design.name,
                  block.bytes.size());
     std::exit(1);
   }
