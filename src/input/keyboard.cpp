@@ -36,6 +36,14 @@ namespace {
 void ClearKeyTable() {
   for (auto& k : Input().key_table) k = 0;
 }
+
+// Events from before the keyboard existed, or from while the window was
+// inactive, are not the game's.
+void DiscardKeyEvents() {
+  platform::KeyEvent discard[kKeyBufferEvents];
+  while (platform::Get().ReadKeyEvents(discard, kKeyBufferEvents) > 0) {
+  }
+}
 }  // namespace
 
 int InitInput(int (*pump)()) {
@@ -53,10 +61,7 @@ int CreateKeyboard() {
   if (!s.initialised || s.has_keyboard) return 1;
   PauseInputPolling();
   ClearKeyTable();
-  // Events from before the keyboard existed are not the game's.
-  platform::KeyEvent discard[kKeyBufferEvents];
-  while (platform::Get().ReadKeyEvents(discard, kKeyBufferEvents) > 0) {
-  }
+  DiscardKeyEvents();
   s.has_keyboard = 1;
   ResumeInputPolling();
   return 0;
@@ -68,10 +73,7 @@ void SetInputActive(int mode) {
     s.released = 1;
   } else if (mode == 1 || mode == 2) {
     ClearKeyTable();
-    // What was pressed while the window was inactive is lost.
-    platform::KeyEvent discard[kKeyBufferEvents];
-    while (platform::Get().ReadKeyEvents(discard, kKeyBufferEvents) > 0) {
-    }
+    DiscardKeyEvents();
     for (auto& p : s.press_table) p = 0;
     s.released = 0;
   }

@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 
 #include "platform/headless/headless_backend.h"
+#include "platform/settings.h"
 
 namespace vv::platform {
 namespace {
@@ -23,5 +24,10 @@ Backend& Get() {
 }
 
 void Install(std::unique_ptr<Backend> backend) { Slot() = std::move(backend); }
+
+int CompatibleDesktopDepth() {
+  auto v = GetSetting("Force555");
+  return v && v->type == SettingValue::Type::Int32 && v->number ? 15 : 16;
+}
 
 }  // namespace vv::platform

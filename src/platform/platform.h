@@ -110,6 +110,10 @@ class Backend {
   virtual void Finish() {}
 };
 
+// The depth a window of the game's 16-bit picture works on: any desktop shows
+// it, so 16, or 15 when the setting "Force555" asks for 5-5-5 pixels.
+int CompatibleDesktopDepth();
+
 // The backend in use. Before Install() a headless backend with default
 // options serves, so that library code and tests always have one.
 Backend& Get();

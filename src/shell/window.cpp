@@ -43,6 +43,16 @@ void Idle() {
   RunDueSlots();
 }
 
+// Scene coordinates: the client position plus the display's scroll.
+void SetPointer(int x, int y) {
+  WindowState& w = Window();
+  const int ox = Hooks().display_origin_x ? Hooks().display_origin_x() : 0;
+  w.pointer_x = x + ox;
+  w.pointer_y = y;
+  w.client_mouse_x = static_cast<int16_t>(x);
+  w.client_mouse_y = static_cast<int16_t>(y);
+}
+
 }  // namespace
 
 WindowState& Window() {
@@ -104,25 +114,14 @@ void WindowProc(const platform::Message& msg) {
     case MsgKind::DisplayChange:
       if (w.window_shown && h.mark_display_lost) h.mark_display_lost();
       break;
-    case MsgKind::MouseMove: {
-      int ox = h.display_origin_x ? h.display_origin_x() : 0;
-      w.pointer_x = msg.x + ox;
-      w.pointer_y = msg.y;
-      w.client_mouse_x = static_cast<int16_t>(msg.x);
-      w.client_mouse_y = static_cast<int16_t>(msg.y);
+    case MsgKind::MouseMove:
+      SetPointer(msg.x, msg.y);
       break;
-    }
     case MsgKind::ButtonDown:
     case MsgKind::ButtonUp: {
       bool down = msg.kind == MsgKind::ButtonDown;
       int bit = 1 << std::clamp(msg.button, 0, 2);
-      if (msg.x >= 0 && msg.y >= 0) {
-        int ox = h.display_origin_x ? h.display_origin_x() : 0;
-        w.pointer_x = msg.x + ox;
-        w.pointer_y = msg.y;
-        w.client_mouse_x = static_cast<int16_t>(msg.x);
-        w.client_mouse_y = static_cast<int16_t>(msg.y);
-      }
+      if (msg.x >= 0 && msg.y >= 0) SetPointer(msg.x, msg.y);
       if (down) w.mouse_buttons |= bit;
       else w.mouse_buttons &= ~bit;
       int value = down ? bit : 0;

@@ -159,19 +159,8 @@ int Encode(Args& args) {
   return 0;
 }
 
-int Run(const Args& in) {
-  Args args = in;
-  const bool help = TakeFlag(args, "--help") || TakeFlag(args, "-h");
-  if (help || args.empty()) {
-    std::fputs(kUsage, help ? stdout : stderr);
-    return help ? 0 : 2;
-  }
-  const std::string sub = args[0];
-  args.erase(args.begin());
-  if (sub == "info") return Info(args);
-  if (sub == "decode") return Decode(args);
-  if (sub == "encode") return Encode(args);
-  return Fail("anim: unknown subcommand '" + sub + "' (see vvtool anim --help)");
+int Run(const Args& args) {
+  return RunSubcommands(args, "anim", kUsage, {{"info", &Info}, {"decode", &Decode}, {"encode", &Encode}});
 }
 
 static RegisterCommand reg({"anim", "inspect, decode and build .FLX animations and film streams", &Run});

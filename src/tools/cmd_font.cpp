@@ -101,18 +101,8 @@ int Metrics(Args& args) {
   return 0;
 }
 
-int Run(const Args& in) {
-  Args args = in;
-  const bool help = TakeFlag(args, "--help") || TakeFlag(args, "-h");
-  if (help || args.empty()) {
-    std::fputs(kUsage, help ? stdout : stderr);
-    return help ? 0 : 2;
-  }
-  const std::string sub = args[0];
-  args.erase(args.begin());
-  if (sub == "show") return Show(args);
-  if (sub == "metrics") return Metrics(args);
-  return Fail("font: unknown subcommand '" + sub + "' (see vvtool font --help)");
+int Run(const Args& args) {
+  return RunSubcommands(args, "font", kUsage, {{"show", &Show}, {"metrics", &Metrics}});
 }
 
 static RegisterCommand reg({"font", "draw the built-in bitmap fonts into a PNG, list their metrics", &Run});

@@ -153,22 +153,8 @@ int Create(Args& args) {
   return 0;
 }
 
-int Run(const Args& in) {
-  Args args = in;
-  if (args.empty() || args[0] == "--help" || args[0] == "-h") {
-    std::fputs(kUsage, args.empty() ? stderr : stdout);
-    return args.empty() ? 2 : 0;
-  }
-  const std::string verb = args[0];
-  args.erase(args.begin());
-  if (TakeFlag(args, "--help") || TakeFlag(args, "-h")) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
-  if (verb == "list") return List(args);
-  if (verb == "extract") return Extract(args);
-  if (verb == "create") return Create(args);
-  return Fail("unknown pak command '" + verb + "' (see vvtool pak --help)");
+int Run(const Args& args) {
+  return RunSubcommands(args, "pak", kUsage, {{"list", &List}, {"extract", &Extract}, {"create", &Create}});
 }
 
 RegisterCommand reg({"pak", "list, extract and create PAK archives", &Run});

@@ -294,22 +294,8 @@ int Run(Args& args) {
   return 0;
 }
 
-int Main(const Args& in) {
-  Args args = in;
-  if (args.empty() || args[0] == "--help" || args[0] == "-h") {
-    std::fputs(kUsage, args.empty() ? stderr : stdout);
-    return args.empty() ? 2 : 0;
-  }
-  const std::string verb = args[0];
-  args.erase(args.begin());
-  if (TakeFlag(args, "--help") || TakeFlag(args, "-h")) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
-  if (verb == "dump") return Dump(args);
-  if (verb == "check") return Check(args);
-  if (verb == "run") return Run(args);
-  return Fail("unknown script command '" + verb + "' (see vvtool script --help)");
+int Main(const Args& args) {
+  return RunSubcommands(args, "script", kUsage, {{"dump", &Dump}, {"check", &Check}, {"run", &Run}});
 }
 
 RegisterCommand reg({"script", "compile, lint and run a scene's script", &Main});

@@ -112,23 +112,10 @@ int Words(Args& args) {
   return 0;
 }
 
-int Run(const Args& in) {
-  Args args = in;
-  if (args.empty() || args[0] == "--help" || args[0] == "-h") {
-    std::fputs(kUsage, args.empty() ? stderr : stdout);
-    return args.empty() ? 2 : 0;
-  }
-  const std::string verb = args[0];
-  args.erase(args.begin());
-  if (TakeFlag(args, "--help") || TakeFlag(args, "-h")) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
-  if (verb == "unscramble") return Convert(args, false);
-  if (verb == "scramble") return Convert(args, true);
-  if (verb == "find-key") return FindKey(args);
-  if (verb == "words") return Words(args);
-  return Fail("unknown text command '" + verb + "' (see vvtool text --help)");
+int Run(const Args& args) {
+  return RunSubcommands(args, "text", kUsage, {{"unscramble", [](Args& a) { return Convert(a, false); }},
+                                                {"scramble", [](Args& a) { return Convert(a, true); }},
+                                                {"find-key", &FindKey}, {"words", &Words}});
 }
 
 RegisterCommand reg({"text", "scramble, unscramble and tokenize text data files", &Run});

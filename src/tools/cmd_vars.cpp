@@ -47,16 +47,8 @@ int Dump(Args& args) {
   return 0;
 }
 
-int Run(const Args& in) {
-  Args args = in;
-  if (args.empty() || TakeFlag(args, "--help") || TakeFlag(args, "-h")) {
-    std::fputs(kUsage, args.empty() ? stderr : stdout);
-    return args.empty() ? 2 : 0;
-  }
-  const std::string sub = args[0];
-  args.erase(args.begin());
-  if (sub == "dump") return Dump(args);
-  return Fail("vars: unknown subcommand '" + sub + "' (see vvtool vars --help)");
+int Run(const Args& args) {
+  return RunSubcommands(args, "vars", kUsage, {{"dump", &Dump}});
 }
 
 static RegisterCommand reg({"vars", "dump the game variables of a VARIABLE.ALL file", &Run});

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <vector>
@@ -21,6 +22,17 @@ struct Command {
 struct RegisterCommand {
   explicit RegisterCommand(const Command& command);
 };
+
+// One subcommand of a command: "vvtool WORD NAME ARGS...".
+struct Subcommand {
+  const char* name;
+  int (*run)(Args& args);  // args after NAME
+};
+
+// The shape every command with subcommands shares: no arguments print the
+// usage on standard error (exit 2), "--help" anywhere prints it on standard
+// output (exit 0), otherwise the named subcommand runs.
+int RunSubcommands(const Args& args, const char* word, const char* usage, std::initializer_list<Subcommand> subs);
 
 // Whole files. A write goes to a temporary file renamed over the target,
 // so a failed run never leaves half a file behind.

@@ -46,6 +46,21 @@ bool WriteAll(const std::string& path, std::span<const uint8_t> bytes) {
   return false;
 }
 
+int RunSubcommands(const Args& in, const char* word, const char* usage, std::initializer_list<Subcommand> subs) {
+  Args args = in;
+  const bool help = TakeFlag(args, "--help") || TakeFlag(args, "-h");
+  if (help || args.empty()) {
+    std::fputs(usage, help ? stdout : stderr);
+    return help ? 0 : 2;
+  }
+  const std::string name = args[0];
+  args.erase(args.begin());
+  for (const auto& sub : subs) {
+    if (name == sub.name) return sub.run(args);
+  }
+  return Fail(std::string(word) + ": unknown subcommand '" + name + "' (see vvtool " + word + " --help)");
+}
+
 int Fail(const std::string& message) {
   std::fprintf(stderr, "vvtool: %s\n", message.c_str());
   return 1;

@@ -15,7 +15,6 @@
 
 #include "platform/headless/replay.h"
 #include "platform/png.h"
-#include "platform/settings.h"
 
 namespace vv::platform {
 namespace {
@@ -64,8 +63,8 @@ class WavWriter {
 
 class HeadlessBackend final : public Backend {
  public:
-  HeadlessBackend(HeadlessOptions options, std::vector<ReplayEvent> events, bool has_replay)
-      : options_(std::move(options)), events_(std::move(events)), has_replay_(has_replay) {
+  HeadlessBackend(HeadlessOptions options, std::vector<ReplayEvent> events)
+      : options_(std::move(options)), events_(std::move(events)) {
     close_at_us_ = ((events_.empty() ? 0 : events_.back().time_ms) + options_.idle_close_ms) * 1000;
   }
 
@@ -127,10 +126,7 @@ class HeadlessBackend final : public Backend {
     return true;
   }
   int RefreshRateHz() override { return options_.refresh_hz; }
-  int DesktopDepth() override {
-    auto v = GetSetting("Force555");
-    return v && v->type == SettingValue::Type::Int32 && v->number ? 15 : 16;
-  }
+  int DesktopDepth() override { return CompatibleDesktopDepth(); }
   void DesktopSize(int* w, int* h) override {
     *w = 1920;
     *h = 1080;
@@ -238,7 +234,6 @@ class HeadlessBackend final : public Backend {
 
   HeadlessOptions options_;
   std::vector<ReplayEvent> events_;
-  bool has_replay_ = false;
   size_t next_event_ = 0;
   uint64_t now_us_ = 0;
   uint64_t close_at_us_ = 0;
@@ -265,8 +260,7 @@ class HeadlessBackend final : public Backend {
 
 std::unique_ptr<Backend> MakeHeadlessBackend(const HeadlessOptions& options, std::string* error) {
   std::vector<ReplayEvent> events;
-  bool has_replay = !options.replay_path.empty();
-  if (has_replay) {
+  if (!options.replay_path.empty()) {
     std::ifstream in(options.replay_path, std::ios::binary);
     if (!in) {
       if (error) *error = options.replay_path + ": cannot open the replay";
@@ -280,7 +274,7 @@ std::unique_ptr<Backend> MakeHeadlessBackend(const HeadlessOptions& options, std
       return nullptr;
     }
   }
-  return std::make_unique<HeadlessBackend>(options, std::move(events), has_replay);
+  return std::make_unique<HeadlessBackend>(options, std::move(events));
 }
 
 }  // namespace vv::platform

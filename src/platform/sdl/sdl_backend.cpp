@@ -14,7 +14,6 @@
 #include <mutex>
 
 #include "platform/codepage.h"
-#include "platform/settings.h"
 
 namespace vv::platform {
 
@@ -129,10 +128,7 @@ class SdlBackend final : public Backend {
     return 60;
   }
 
-  int DesktopDepth() override {
-    auto v = GetSetting("Force555");
-    return v && v->type == SettingValue::Type::Int32 && v->number ? 15 : 16;
-  }
+  int DesktopDepth() override { return CompatibleDesktopDepth(); }
 
   void DesktopSize(int* w, int* h) override {
     SDL_DisplayMode dm;
