@@ -8,6 +8,7 @@
 #include "gfx/display.h"
 #include "gfx/surface.h"
 #include "platform/png.h"
+#include "support/scratch_dir.h"
 
 namespace vv::gfx {
 namespace {
@@ -217,7 +218,8 @@ TEST_F(DisplayTest, ScreenshotsOfTheWindowAndTheWholeSurface) {
   Display().surface_pixels[400] = 0x001F;
   Display().view_offset_x = 384;
   ASSERT_EQ(PresentFrame(0), 0);
-  const std::string dir = ::testing::TempDir();
+  const vv::testing::ScratchDir scratch;
+  const std::string dir = scratch.path();
   std::string err;
   ASSERT_TRUE(SaveWorkSurfacePng(dir + "/visible.png", false, &err)) << err;
   ASSERT_TRUE(SaveWorkSurfacePng(dir + "/whole.png", true, &err)) << err;

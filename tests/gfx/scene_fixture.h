@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <string>
 #include <vector>
 
 #include "fixtures.h"
@@ -82,8 +85,11 @@ class SceneTest : public ::testing::Test {
             both[y * 2 * kWorkWidth + x] = got[y * kWorkWidth + x];
             both[y * 2 * kWorkWidth + kWorkWidth + x] = ref[y * kWorkWidth + x];
           }
-        const std::string path = ::testing::TempDir() + "/" +
-                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-diff.png";
+        // Parameterised test names hold a '/'.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : name)
+          if (c == '/') c = '_';
+        const std::string path = ::testing::TempDir() + "/" + name + "-" + std::to_string(::getpid()) + "-diff.png";
         platform::WritePng16(path, both.data(), 2 * kWorkWidth, 2 * kWorkWidth, kWorkHeight,
                              platform::PixelFormat::Rgb565);
         ADD_FAILURE() << "first difference at (" << i % kWorkWidth << ", " << i / kWorkWidth << "): surface "

@@ -8,6 +8,7 @@
 
 #include "gfx/colour.h"
 #include "platform/png.h"
+#include "support/scratch_dir.h"
 
 namespace vv::gfx {
 namespace {
@@ -20,7 +21,8 @@ int RunTool(const std::string& args, const std::string& err_file) {
 
 TEST(VvtoolImage, RoundTripsEveryLayout) {
   if (!std::filesystem::exists(Tool())) GTEST_SKIP() << "vvtool not built";
-  const std::string dir = ::testing::TempDir();
+  const vv::testing::ScratchDir scratch;
+  const std::string dir = scratch.path();
   const int w = 37, h = 11;
   std::vector<uint16_t> px(w * h);
   // 70 colours and transparency: the 8-bit layouts keep them all.
@@ -47,7 +49,8 @@ TEST(VvtoolImage, RoundTripsEveryLayout) {
 
 TEST(VvtoolImage, BadInputFailsWithOneLine) {
   if (!std::filesystem::exists(Tool())) GTEST_SKIP() << "vvtool not built";
-  const std::string dir = ::testing::TempDir();
+  const vv::testing::ScratchDir scratch;
+  const std::string dir = scratch.path();
   std::ofstream(dir + "/short.bm", std::ios::binary).write("\x40\x00\x40\x00\x01", 5);
   const std::string err = dir + "/err.txt";
   EXPECT_NE(RunTool("image info " + dir + "/short.bm --as bm", err), 0);
