@@ -1,5 +1,6 @@
 // Fuzz entry for the archive reader: any bytes as a PAK file, through the
 // in-memory parser and through OpenPak with whole-member and token reads.
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -18,27 +19,43 @@ uint8_t GiveUp(int, const char*) { return 0; }
 char g_scratch[64];
 
 void LeaveScratchDirectory() {
-  ::unlink("F.PAK");
+  std::string file = std::string(g_scratch) + "/F.PAK";
+  ::unlink(file.c_str());
   ::rmdir(g_scratch);
 }
 
-// A scratch directory as the current directory: data paths are relative.
-void EnterScratchDirectory() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  std::atexit(&LeaveScratchDirectory);
-  // Memory-backed when the machine has it: thousands of rewrites of one file.
-  char shm[] = "/dev/shm/vv_fuzz_pak_XXXXXX";
-  char tmp[] = "/tmp/vv_fuzz_pak_XXXXXX";
-  for (char* dir : {shm, tmp}) {
-    if (::mkdtemp(dir) && ::chdir(dir) == 0) {
-      std::snprintf(g_scratch, sizeof g_scratch, "%s", dir);
-      return;
+// Data paths are relative, so each run works inside a scratch directory and
+// goes back afterwards: libFuzzer reads and writes its corpus relative to the
+// directory it was started in.
+class InScratchDirectory {
+ public:
+  InScratchDirectory() : home_(::open(".", O_RDONLY | O_DIRECTORY)) {
+    if (g_scratch[0] == 0) Create();
+    if (::chdir(g_scratch) != 0) std::abort();
+  }
+  ~InScratchDirectory() {
+    if (home_ >= 0) {
+      if (::fchdir(home_) != 0) std::abort();
+      ::close(home_);
     }
   }
-  std::abort();
-}
+
+ private:
+  static void Create() {
+    std::atexit(&LeaveScratchDirectory);
+    // Memory-backed when the machine has it: thousands of rewrites of one file.
+    char shm[] = "/dev/shm/vv_fuzz_pak_XXXXXX";
+    char tmp[] = "/tmp/vv_fuzz_pak_XXXXXX";
+    for (char* dir : {shm, tmp}) {
+      if (::mkdtemp(dir)) {
+        std::snprintf(g_scratch, sizeof g_scratch, "%s", dir);
+        return;
+      }
+    }
+    std::abort();
+  }
+  int home_;
+};
 
 std::vector<uint8_t> Seed(size_t i) {
   std::vector<vv::io::PakMemberSource> members = {
@@ -75,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
-  EnterScratchDirectory();
+  const InScratchDirectory scratch;
   if (FILE* f = std::fopen("F.PAK", "wb")) {
     std::fwrite(data, 1, size, f);
     std::fclose(f);
