@@ -86,6 +86,14 @@ bool CutToSurface(Rect& r) {
 
 Rect ObjectRect(const DrawObject& o) { return {o.x, o.y, o.x + o.w, o.y + o.h}; }
 
+// Placing an object shows it. What it leaves behind to repaint is its old
+// rectangle, or nothing when it was hidden.
+Rect ShowForPlacing(DrawObject& o, int x, int y) {
+  if (o.shown) return ObjectRect(o);
+  o.shown = 1;
+  return {x, y, x, y};
+}
+
 // The object's rectangle clamped to the work surface and its clip; sets
 // *clipped. (Clamping to x 1016, as a bound for the even-width widening,
 // would leave an object's last columns unpainted after a repaint; rectangles
@@ -263,7 +271,6 @@ void PlaceDrawObject(int id, int x, int y, const Image8& image, float scale) {
   DrawObject& o = s.objects[i];
   const bool mirrored = scale < 0;
   float sc = std::fabs(scale);
-  Rect old_r = ObjectRect(o);
   o.scale = scale;
   if (sc == kKeepScale) {
     if (o.shown) {
@@ -275,10 +282,7 @@ void PlaceDrawObject(int id, int x, int y, const Image8& image, float scale) {
   }
   const int nw = image.Empty() ? 0 : static_cast<int>(image.width * sc);
   const int nh = image.Empty() ? 0 : static_cast<int>(image.height * sc);
-  if (!o.shown) {
-    o.shown = 1;
-    old_r = {x, y, x, y};
-  }
+  const Rect old_r = ShowForPlacing(o, x, y);
   o.step = StepForScale(sc, mirrored);
   o.image8 = image;
   Relocate(s.work, i, old_r, x, y, nw, nh, s.redraw_enabled, &RedrawRect, false);
@@ -289,11 +293,7 @@ void PlaceDrawObject(int id, int x, int y, const Image16& image) {
   const int i = FindDrawObject(id);
   if (i < 0 || s.objects[i].kind != kKindImage16) return;
   DrawObject& o = s.objects[i];
-  Rect old_r = ObjectRect(o);
-  if (!o.shown) {
-    o.shown = 1;
-    old_r = {x, y, x, y};
-  }
+  const Rect old_r = ShowForPlacing(o, x, y);
   o.step = kStepOne;
   o.image16 = image;
   Relocate(s.work, i, old_r, x, y, image.Empty() ? 0 : image.width, image.Empty() ? 0 : image.height,
@@ -305,11 +305,7 @@ void MoveDrawObject(int id, int x, int y) {
   const int i = FindDrawObject(id);
   if (i < 0) return;
   DrawObject& o = s.objects[i];
-  Rect old_r = ObjectRect(o);
-  if (!o.shown) {
-    o.shown = 1;
-    old_r = {x, y, x, y};
-  }
+  const Rect old_r = ShowForPlacing(o, x, y);
   Relocate(s.work, i, old_r, x, y, o.w, o.h, true, &RedrawRect, true);
 }
 
@@ -505,11 +501,7 @@ void PlaceCursorObject(int id, int x, int y, const Image16& image) {
   const int i = FindDrawObject(id);
   if (i < 0 || s.objects[i].kind != kKindImage16) return;
   DrawObject& o = s.objects[i];
-  Rect old_r = ObjectRect(o);
-  if (!o.shown) {
-    o.shown = 1;
-    old_r = {x, y, x, y};
-  }
+  const Rect old_r = ShowForPlacing(o, x, y);
   o.image16 = image;
   const int nw = image.Empty() ? 0 : image.width, nh = image.Empty() ? 0 : image.height;
   // The cursor's buffer holds a few thousand pixels: a union that would not

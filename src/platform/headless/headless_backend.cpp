@@ -9,17 +9,16 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <sstream>
 #include <vector>
 
 #include "platform/headless/replay.h"
+#include "platform/key_queue.h"
 #include "platform/png.h"
 
 namespace vv::platform {
 namespace {
 
-constexpr int kKeyBufferSize = 256;
 
 class WavWriter {
  public:
@@ -132,15 +131,7 @@ class HeadlessBackend final : public Backend {
     *h = 1080;
   }
 
-  int ReadKeyEvents(KeyEvent* out, int max) override {
-    std::lock_guard<std::mutex> lock(key_mutex_);
-    int n = 0;
-    while (n < max && !keys_.empty()) {
-      out[n++] = keys_.front();
-      keys_.pop_front();
-    }
-    return n;
-  }
+  int ReadKeyEvents(KeyEvent* out, int max) override { return keys_.Read(out, max); }
 
   bool OpenAudio(int rate, AudioCallback callback) override {
     if (options_.no_sound) return false;
@@ -185,11 +176,8 @@ class HeadlessBackend final : public Backend {
           break;
         case ReplayEvent::Kind::KeyDown:
         case ReplayEvent::Kind::KeyUp: {
-          std::lock_guard<std::mutex> lock(key_mutex_);
-          if (keys_.size() < kKeyBufferSize) {
-            keys_.push_back({ev.scan, static_cast<uint8_t>(ev.kind == ReplayEvent::Kind::KeyDown ? 0x80 : 0),
-                             static_cast<uint8_t>(ev.kind == ReplayEvent::Kind::KeyDown ? ev.ch : 0)});
-          }
+          const bool down = ev.kind == ReplayEvent::Kind::KeyDown;
+          keys_.Push({ev.scan, static_cast<uint8_t>(down ? 0x80 : 0), static_cast<uint8_t>(down ? ev.ch : 0)});
           break;
         }
         case ReplayEvent::Kind::Shot:
@@ -240,8 +228,7 @@ class HeadlessBackend final : public Backend {
   bool close_sent_ = false;
   std::deque<Message> messages_;
   std::deque<MsgBoxAnswer> answers_;
-  std::mutex key_mutex_;
-  std::deque<KeyEvent> keys_;
+  KeyQueue keys_;
   int width_ = 640, height_ = 480;
   VideoMode mode_;
   std::vector<uint16_t> frame_;

@@ -11,9 +11,9 @@
 #include <chrono>
 #include <cstdio>
 #include <deque>
-#include <mutex>
 
 #include "platform/codepage.h"
+#include "platform/key_queue.h"
 
 namespace vv::platform {
 
@@ -21,7 +21,6 @@ uint8_t SdlToScanCode(SDL_Scancode sc);
 
 namespace {
 
-constexpr size_t kKeyBufferSize = 256;
 
 class SdlBackend final : public Backend {
  public:
@@ -141,15 +140,7 @@ class SdlBackend final : public Backend {
     }
   }
 
-  int ReadKeyEvents(KeyEvent* out, int max) override {
-    std::lock_guard<std::mutex> lock(key_mutex_);
-    int n = 0;
-    while (n < max && !keys_.empty()) {
-      out[n++] = keys_.front();
-      keys_.pop_front();
-    }
-    return n;
-  }
+  int ReadKeyEvents(KeyEvent* out, int max) override { return keys_.Read(out, max); }
 
   bool OpenAudio(int rate, AudioCallback callback) override {
     if (audio_device_) CloseAudio();
@@ -253,8 +244,7 @@ class SdlBackend final : public Backend {
   }
 
   void PushKey(uint8_t scan, bool down, uint8_t ch) {
-    std::lock_guard<std::mutex> lock(key_mutex_);
-    if (keys_.size() < kKeyBufferSize) keys_.push_back({scan, static_cast<uint8_t>(down ? 0x80 : 0), ch});
+    keys_.Push({scan, static_cast<uint8_t>(down ? 0x80 : 0), ch});
   }
 
   int ClampX(int x) const { return std::clamp(x, 0, width_ - 1); }
@@ -366,8 +356,7 @@ class SdlBackend final : public Backend {
   std::deque<Message> pending_;
   std::vector<uint16_t> last_frame_;
   bool force_present_ = true;
-  std::mutex key_mutex_;
-  std::deque<KeyEvent> keys_;
+  KeyQueue keys_;
   SDL_AudioDeviceID audio_device_ = 0;
   AudioCallback audio_cb_;
 };
