@@ -13,7 +13,7 @@
 #include "gfx/image.h"
 #include "gfx/pixels.h"
 #include "gfx/sprites.h"
-#include "platform/platform.h"
+#include "platform/null_backend.h"
 
 using namespace vv::gfx;
 
@@ -103,34 +103,13 @@ void BM_DrawScaled8TransparentMirrored(benchmark::State& state) {
 BENCHMARK(BM_DrawScaled8TransparentMirrored);
 
 // Presents into nothing but a copy, like a texture upload.
-class CopyBackend : public vv::platform::Backend {
+class CopyBackend : public vv::platform::NullBackend {
  public:
   std::vector<uint16_t> frame = std::vector<uint16_t>(640 * 480);
   const char* Name() const override { return "bench"; }
-  bool VirtualTime() const override { return true; }
-  uint64_t NowMicros() override { return 0; }
-  void WaitUntil(uint64_t) override {}
-  bool CreateGameWindow(const char*, int, int) override { return true; }
-  void ShowGameWindow() override {}
-  bool HasMessage() override { return false; }
-  bool NextMessage(vv::platform::Message*) override { return false; }
-  void SetSystemCursorVisible(bool) override {}
-  bool SetVideoMode(const vv::platform::VideoMode&) override { return true; }
-  vv::platform::VideoMode CurrentVideoMode() const override { return {}; }
   bool Present(const uint16_t* p, int pitch, int w, int h) override {
     for (int y = 0; y < h; ++y) std::memcpy(frame.data() + y * w, p + static_cast<size_t>(y) * pitch, w * 2);
     return true;
-  }
-  int RefreshRateHz() override { return 60; }
-  int DesktopDepth() override { return 16; }
-  void DesktopSize(int* w, int* h) override { *w = 1920, *h = 1080; }
-  int ReadKeyEvents(vv::platform::KeyEvent*, int) override { return 0; }
-  bool OpenAudio(int, vv::platform::AudioCallback) override { return false; }
-  void PauseAudio(bool) override {}
-  void CloseAudio() override {}
-  vv::platform::MsgBoxAnswer MessageBox(const std::string&, const std::string&, vv::platform::MsgBoxButtons,
-                                        vv::platform::MsgBoxIcon) override {
-    return vv::platform::MsgBoxAnswer::Ok;
   }
 };
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "gfx/image.h"
-#include "platform/platform.h"
+#include "platform/null_backend.h"
 
 namespace vv::gfx::testing {
 
@@ -64,7 +64,7 @@ inline Picture16 MakePicture16(int w, int h, const std::function<uint16_t(int, i
 // A palette whose entry 0 is transparent and entry i a distinct colour.
 inline uint16_t DistinctColour(int i) { return i == 0 ? 0 : static_cast<uint16_t>(i * 0x1234 + 0x0841) | 1; }
 
-class FakeBackend : public platform::Backend {
+class FakeBackend : public platform::NullBackend {
  public:
   int desktop_depth = 16;
   int desktop_w = 1920, desktop_h = 1080;
@@ -75,14 +75,6 @@ class FakeBackend : public platform::Backend {
   int presents = 0;
 
   const char* Name() const override { return "fake"; }
-  bool VirtualTime() const override { return true; }
-  uint64_t NowMicros() override { return 0; }
-  void WaitUntil(uint64_t) override {}
-  bool CreateGameWindow(const char*, int, int) override { return true; }
-  void ShowGameWindow() override {}
-  bool HasMessage() override { return false; }
-  bool NextMessage(platform::Message*) override { return false; }
-  void SetSystemCursorVisible(bool) override {}
   bool SetVideoMode(const platform::VideoMode& mode) override {
     if (refuse_mode) return false;
     modes.push_back(mode);
@@ -97,17 +89,8 @@ class FakeBackend : public platform::Backend {
     ++presents;
     return true;
   }
-  int RefreshRateHz() override { return 60; }
   int DesktopDepth() override { return desktop_depth; }
   void DesktopSize(int* w, int* h) override { *w = desktop_w, *h = desktop_h; }
-  int ReadKeyEvents(platform::KeyEvent*, int) override { return 0; }
-  bool OpenAudio(int, platform::AudioCallback) override { return false; }
-  void PauseAudio(bool) override {}
-  void CloseAudio() override {}
-  platform::MsgBoxAnswer MessageBox(const std::string&, const std::string&, platform::MsgBoxButtons,
-                                    platform::MsgBoxIcon) override {
-    return platform::MsgBoxAnswer::Ok;
-  }
 };
 
 }  // namespace vv::gfx::testing

@@ -5,7 +5,7 @@
 
 #include "io/io_error.h"
 #include "io_test_util.h"
-#include "platform/platform.h"
+#include "platform/null_backend.h"
 #include "shell/app.h"
 #include "shell/timing.h"
 
@@ -16,7 +16,7 @@ using platform::MsgBoxAnswer;
 using platform::MsgBoxButtons;
 
 // A backend that only answers message boxes, and notes what it saw.
-class DialogBackend : public platform::Backend {
+class DialogBackend : public platform::NullBackend {
  public:
   struct Shown {
     std::string caption, text;
@@ -27,24 +27,6 @@ class DialogBackend : public platform::Backend {
   std::vector<Shown> shown;
 
   const char* Name() const override { return "dialog-test"; }
-  bool VirtualTime() const override { return true; }
-  uint64_t NowMicros() override { return 0; }
-  void WaitUntil(uint64_t) override {}
-  bool CreateGameWindow(const char*, int, int) override { return true; }
-  void ShowGameWindow() override {}
-  bool HasMessage() override { return false; }
-  bool NextMessage(platform::Message*) override { return false; }
-  void SetSystemCursorVisible(bool) override {}
-  bool SetVideoMode(const platform::VideoMode&) override { return true; }
-  platform::VideoMode CurrentVideoMode() const override { return {}; }
-  bool Present(const uint16_t*, int, int, int) override { return true; }
-  int RefreshRateHz() override { return 60; }
-  int DesktopDepth() override { return 16; }
-  void DesktopSize(int* w, int* h) override { *w = 640, *h = 480; }
-  int ReadKeyEvents(platform::KeyEvent*, int) override { return 0; }
-  bool OpenAudio(int, platform::AudioCallback) override { return false; }
-  void PauseAudio(bool) override {}
-  void CloseAudio() override {}
   MsgBoxAnswer MessageBox(const std::string& caption, const std::string& text, MsgBoxButtons buttons,
                           platform::MsgBoxIcon) override {
     shown.push_back({caption, text, buttons, shell::TimersPaused()});

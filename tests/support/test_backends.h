@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/headless/headless_backend.h"
+#include "platform/null_backend.h"
 #include "platform/platform.h"
 
 namespace vv::testing {
@@ -20,7 +21,7 @@ inline void InstallVirtualClock() {
   platform::Install(platform::MakeHeadlessBackend(options, nullptr));
 }
 
-class RealClockBackend final : public platform::Backend {
+class RealClockBackend final : public platform::NullBackend {
  public:
   const char* Name() const override { return "real-clock test"; }
   bool VirtualTime() const override { return false; }
@@ -33,24 +34,6 @@ class RealClockBackend final : public platform::Backend {
     uint64_t now = NowMicros();
     if (deadline_us > now) usleep(static_cast<useconds_t>(deadline_us - now));
   }
-  bool CreateGameWindow(const char*, int, int) override { return true; }
-  void ShowGameWindow() override {}
-  bool HasMessage() override { return false; }
-  bool NextMessage(platform::Message*) override { return false; }
-  void SetSystemCursorVisible(bool) override {}
-  bool SetVideoMode(const platform::VideoMode& m) override {
-    mode_ = m;
-    return true;
-  }
-  platform::VideoMode CurrentVideoMode() const override { return mode_; }
-  bool Present(const uint16_t*, int, int, int) override { return true; }
-  int RefreshRateHz() override { return 60; }
-  int DesktopDepth() override { return 16; }
-  void DesktopSize(int* w, int* h) override { *w = 1920, *h = 1080; }
-  int ReadKeyEvents(platform::KeyEvent*, int) override { return 0; }
-  bool OpenAudio(int, platform::AudioCallback) override { return false; }
-  void PauseAudio(bool) override {}
-  void CloseAudio() override {}
   platform::MsgBoxAnswer MessageBox(const std::string&, const std::string&, platform::MsgBoxButtons,
                                     platform::MsgBoxIcon) override {
     return platform::MsgBoxAnswer::Cancel;
@@ -58,8 +41,8 @@ class RealClockBackend final : public platform::Backend {
 
  private:
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-  platform::VideoMode mode_;
 };
+
 
 // Points the settings store at a fresh file for the life of the object.
 class TempSettings {
