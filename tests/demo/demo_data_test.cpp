@@ -2,9 +2,7 @@
 // the engine opens is there, in the layout and within the size its reader
 // allows, and the scenes load and compile cleanly under vvtool.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "io/pak_format.h"
+#include "support/run_command.h"
 
 namespace {
 
@@ -284,14 +283,10 @@ TEST(DemoData, VariablesDefineTheBuiltIns) {
 // relative to it); returns its exit code and output, -1 when the command does not exist.
 int Vvtool(const std::string& args, std::string* output) {
   const std::string cmd = "cd '" + kData.string() + "' && '" + kVvtool.string() + "' " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return -1;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) output->append(buf.data(), n);
-  const int status = pclose(p);
+  const vv::testing::CommandResult r = vv::testing::RunCommand(cmd);
+  output->append(r.out);
   if (output->find("unknown command") != std::string::npos) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r.status;
 }
 
 class DemoScene : public ::testing::TestWithParam<const char*> {};

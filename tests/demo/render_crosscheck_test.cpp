@@ -1,14 +1,14 @@
 // The demo renderer refuses scene layouts that name something it does not
 // make: the game would otherwise find nothing, silently or with a dialog.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+
+#include "support/run_command.h"
 
 namespace {
 
@@ -61,13 +61,7 @@ TEST(DemoRenderer, RefusesDanglingNamesInSceneLayouts) {
     c.edit(work / "scenes");
     const std::string cmd = "'" + kRenderer.string() + "' --no-speech --out '" + (work / "out").string() + "' --scenes '" +
                             (work / "scenes").string() + "' --story '" + (kDemo / "story" / "de.txt").string() + "' 2>&1";
-    std::string output;
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::array<char, 4096> buf;
-    for (size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;) output.append(buf.data(), n);
-    const int status = pclose(p);
-    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const auto [code, output] = vv::testing::RunCommand(cmd);
     if (*c.complaint == 0) {
       EXPECT_EQ(code, 0) << output;
     } else {

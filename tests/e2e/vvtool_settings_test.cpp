@@ -8,26 +8,15 @@
 #include <filesystem>
 #include <string>
 
+#include "support/run_command.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int code;
-  std::string out;
-};
-
-Result Tool(const fs::path& store, const std::string& args) {
-  const std::string cmd = "VASK_REGISTRY='" + store.string() + "' '" + VV_BINARY_DIR + "/bin/vvtool' settings " +
-                          args + " 2>&1";
-  Result r{-1, ""};
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[512];
-  while (fgets(buf, sizeof buf, p)) r.out += buf;
-  int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+vv::testing::CommandResult Tool(const fs::path& store, const std::string& args) {
+  return vv::testing::RunCommand("VASK_REGISTRY='" + store.string() + "' '" + VV_BINARY_DIR + "/bin/vvtool' settings " +
+                                 args + " 2>&1");
 }
 
 TEST(VvtoolSettings, CreateEditAndRemoveTheKey) {
@@ -37,11 +26,11 @@ TEST(VvtoolSettings, CreateEditAndRemoveTheKey) {
   const fs::path store = dir / "registry.ini";
 
   // Without the key nothing is set and nothing is created.
-  EXPECT_NE(Tool(store, "show").code, 0);
-  EXPECT_NE(Tool(store, "set InWindow int 1").code, 0);
+  EXPECT_NE(Tool(store, "show").status, 0);
+  EXPECT_NE(Tool(store, "set InWindow int 1").status, 0);
   EXPECT_FALSE(fs::exists(store));
 
-  ASSERT_EQ(Tool(store, "create --directory /games/vask").code, 0);
+  ASSERT_EQ(Tool(store, "create --directory /games/vask").status, 0);
   EXPECT_NE(Tool(store, "get Directory").out.find("string /games/vask"), std::string::npos);
   EXPECT_NE(Tool(store, "get InWindow").out.find("int 1"), std::string::npos);
   EXPECT_NE(Tool(store, "get EasyVer").out.find("int 0"), std::string::npos);
@@ -54,15 +43,15 @@ TEST(VvtoolSettings, CreateEditAndRemoveTheKey) {
       {"Directory string '/a b'", "string /a b"},
   };
   for (const auto& c : cases) {
-    ASSERT_EQ(Tool(store, "set " + c.set).code, 0) << c.set;
+    ASSERT_EQ(Tool(store, "set " + c.set).status, 0) << c.set;
     const std::string name = c.set.substr(0, c.set.find(' '));
     EXPECT_NE(Tool(store, "get " + name).out.find(c.get_expect), std::string::npos) << c.set;
   }
-  EXPECT_NE(Tool(store, "set InWindow int notanumber").code, 0);
-  EXPECT_NE(Tool(store, "set Config binary 0g").code, 0);
-  EXPECT_EQ(Tool(store, "delete Config").code, 0);
-  EXPECT_NE(Tool(store, "get Config").code, 0);
-  EXPECT_EQ(Tool(store, "remove").code, 0);
+  EXPECT_NE(Tool(store, "set InWindow int notanumber").status, 0);
+  EXPECT_NE(Tool(store, "set Config binary 0g").status, 0);
+  EXPECT_EQ(Tool(store, "delete Config").status, 0);
+  EXPECT_NE(Tool(store, "get Config").status, 0);
+  EXPECT_EQ(Tool(store, "remove").status, 0);
   EXPECT_FALSE(fs::exists(store));
   fs::remove_all(dir);
 }

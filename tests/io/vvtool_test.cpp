@@ -1,6 +1,5 @@
 // vvtool pak and text, run as a user would: round trips through the
 // archive and scramble commands, and one clear line on every failure.
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <algorithm>
@@ -9,6 +8,7 @@
 
 #include "io/pak.h"
 #include "io_test_util.h"
+#include "support/run_command.h"
 
 namespace vv::io::test {
 namespace {
@@ -24,13 +24,8 @@ class VvtoolTest : public IoTest {
   ToolRun Tool(const std::string& args) {
     const std::string tool = std::string(VV_BINARY_DIR) + "/bin/vvtool";
     const std::string cmd = tool + " " + args + " 2>err.txt";
-    ToolRun r{};
-    FILE* p = ::popen(cmd.c_str(), "r");
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    const vv::testing::CommandResult run = vv::testing::RunCommand(cmd);
+    ToolRun r{run.status, run.out, {}};
     const auto err = ReadHostFile("err.txt");
     r.err.assign(err.begin(), err.end());
     return r;

@@ -1,6 +1,4 @@
 // vvtool script as a script author runs it, over an archive built here.
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,15 +9,13 @@
 
 #include "io/pak_format.h"
 #include "io/text_reader.h"
+#include "support/run_command.h"
 
 namespace {
 
 constexpr uint8_t kKey = 0x5A;
 
-struct ToolRun {
-  int status;
-  std::string out;
-};
+using ToolRun = vv::testing::CommandResult;
 
 class VvtoolScript : public ::testing::Test {
  protected:
@@ -59,14 +55,7 @@ class VvtoolScript : public ::testing::Test {
   ToolRun Tool(const std::string& args) {
     const std::string cmd = "cd " + dir_.string() + " && " + tool_ + " script " + args +
                             " --key 0x5A --resource RES.PAK 2>/dev/null";
-    ToolRun r{};
-    FILE* p = ::popen(cmd.c_str(), "r");
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return vv::testing::RunCommand(cmd);
   }
   bool Has(const std::string& text, const std::string& line) { return text.find(line) != std::string::npos; }
 
