@@ -10,6 +10,9 @@
 namespace vv::audio {
 namespace {
 
+// Writers that use the extensible header for plain PCM.
+constexpr int kWaveFormatExtensible = 0xFFFE;
+
 std::vector<uint8_t> Header(int channels, uint32_t rate, int bits, uint32_t data_bytes) {
   std::vector<uint8_t> h(44);
   std::memcpy(h.data(), "RIFF", 4);
@@ -50,7 +53,7 @@ bool ParseWav(std::span<const uint8_t> b, WavData* out, std::string* error) {
       have_fmt = true;
     } else if (!std::memcmp(b.data() + pos, "data", 4)) {
       if (!have_fmt) break;
-      if (format != 1 || (bits != 8 && bits != 16) || out->channels < 1 || out->channels > 2 || out->rate == 0) {
+      if ((format != 1 && format != kWaveFormatExtensible) || (bits != 8 && bits != 16) || out->channels < 1 || out->channels > 2 || out->rate == 0) {
         *error = "only 8-bit or 16-bit PCM with one or two channels is supported";
         return false;
       }

@@ -15,16 +15,41 @@
 
 #include "audio/adpcm.h"
 #include "audio/sound_format.h"
+#include "audio/wav.h"
 #include "movie/avx.h"
 #include "movie/encode.h"
 #include "movie/movie_decode.h"
 #include "movie/subtitles.h"
-#include "movie/wave_file.h"
 #include "platform/png.h"
 #include "tools/command.h"
 
 namespace vv::tools {
 namespace {
+
+// The movie's sound is 44,100 Hz interleaved stereo: mono is doubled, and
+// 22,050 and 11,025 Hz are repeated up, so the source's samples stay exact.
+bool ToMovieStereo(const audio::WavData& in, std::vector<int16_t>* out, std::string* error) {
+  int repeat = 0;
+  if (in.rate == 44100) repeat = 1;
+  else if (in.rate == 22050) repeat = 2;
+  else if (in.rate == 11025) repeat = 4;
+  if (!repeat) {
+    *error = "sound at " + std::to_string(in.rate) + " Hz: give 44,100, 22,050 or 11,025 Hz";
+    return false;
+  }
+  const size_t frames = in.samples.size() / in.channels;
+  out->clear();
+  out->reserve(frames * 2 * repeat);
+  for (size_t f = 0; f < frames; ++f) {
+    const int16_t l = in.samples[f * in.channels];
+    const int16_t r = in.samples[f * in.channels + (in.channels - 1)];
+    for (int k = 0; k < repeat; ++k) {
+      out->push_back(l);
+      out->push_back(r);
+    }
+  }
+  return true;
+}
 
 constexpr const char* kUsage =
     "usage: vvtool movie info FILE.AVX [--json]\n"
@@ -174,7 +199,7 @@ int Decode(Args& args) {
     dec.loop_start = dec.loop_end = 0xFFFFFFFF;
     pcm.resize(at + audio::DecodeAdpcmStereo(dec, false, pcm.data() + at, want));
   }
-  if (!WriteAll(dir + "sound.wav", movie::WriteWave(pcm, 2, movie::kMovieRate))) return Fail("cannot write " + dir + "sound.wav");
+  if (!WriteAll(dir + "sound.wav", audio::MakeWav({2, movie::kMovieRate, pcm}))) return Fail("cannot write " + dir + "sound.wav");
 
   std::vector<uint8_t> dlg_bytes;
   std::vector<movie::PictureSubtitle> subs;
@@ -325,9 +350,9 @@ int Encode(Args& args) {
   if (has_sound) {
     std::vector<uint8_t> bytes;
     if (!ReadAll(sound_path, &bytes)) return Fail("cannot read " + sound_path);
-    movie::WaveSound wav;
-    if (!movie::ReadWave(bytes, sound_path, &wav, &error) || !movie::ToMovieStereo(wav, &sound, &error))
-      return Fail(error);
+    audio::WavData wav;
+    if (!audio::ParseWav(bytes, &wav, &error)) return Fail(sound_path + ": " + error);
+    if (!ToMovieStereo(wav, &sound, &error)) return Fail(sound_path + ": " + error);
   }
   std::vector<uint8_t> avx;
   if (!movie::EncodeAvx(sequences, sound, &avx, &error))
