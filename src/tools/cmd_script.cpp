@@ -46,22 +46,39 @@ constexpr const char* kUsage =
     "       line per step (frame F step MACRO COMMAND KEYWORD) and per changed variable\n"
     "       (frame F var NAME OLD NEW); frame 0 is PRE\n";
 
+struct StepLine {
+  int macro, command, opcode;
+};
+
+// What the engine's callbacks (plain function pointers) hand back to the
+// command: the first archive failure, the compiled script, the steps run.
+struct ToolState {
+  std::string io_error;
+  std::vector<CompileNote> notes;
+  script::CompileResult result;
+  bool compiled = false;
+  std::vector<StepLine> steps;
+};
+
+ToolState& State() {
+  static ToolState state;
+  return state;
+}
+
 // Archive failures are told once on standard error; the tool never retries.
-std::string g_io_error;
 uint8_t QuietIoError(int code, const char* name) {
-  if (g_io_error.empty()) g_io_error = std::string(io::IoErrorMessage(code) ? "I/O error " : "error ") +
-                                       std::to_string(code) + " on " + (name ? name : "?");
+  std::string& first = State().io_error;
+  if (first.empty())
+    first = std::string(io::IoErrorMessage(code) ? "I/O error " : "error ") + std::to_string(code) + " on " +
+            (name ? name : "?");
   return 0;
 }
 
-std::vector<CompileNote> g_notes;
-script::CompileResult g_result;
-bool g_compiled = false;
-
 void CompileHook(scene::FileSource& source, std::string_view mcc_name) {
-  g_notes.clear();
-  g_result = script::CompileSceneScript(source, mcc_name, scene::Scenes(), Script(), &g_notes);
-  g_compiled = true;
+  ToolState& tool = State();
+  tool.notes.clear();
+  tool.result = script::CompileSceneScript(source, mcc_name, scene::Scenes(), Script(), &tool.notes);
+  tool.compiled = true;
 }
 
 struct Loaded {
@@ -119,16 +136,17 @@ int LoadScene(Args& args, Loaded* out) {
     if (!s.ok()) return Fail(s.text);
   }
 
-  g_compiled = false;
-  g_io_error.clear();
+  ToolState& tool = State();
+  tool.compiled = false;
+  tool.io_error.clear();
   const scene::Status s = scene::LoadSceneInto(state, out->scene);
   if (!s.ok()) return Fail(s.text);
-  if (!g_compiled) return Fail("the scene loader did not compile a script");
-  if (!g_result.ok()) {
-    std::string first_line = g_result.message.substr(0, g_result.message.find('\n'));
+  if (!tool.compiled) return Fail("the scene loader did not compile a script");
+  if (!tool.result.ok()) {
+    std::string first_line = tool.result.message.substr(0, tool.result.message.find('\n'));
     return Fail(state.files.mcc + ": " + first_line);
   }
-  if (!g_io_error.empty() && Script().macro_count == 0) return Fail(state.files.mcc + ": " + g_io_error);
+  if (!tool.io_error.empty() && Script().macro_count == 0) return Fail(state.files.mcc + ": " + tool.io_error);
   return 0;
 }
 
@@ -197,7 +215,7 @@ int Check(Args& args) {
   const bool json = TakeFlag(args, "--json");
   Loaded loaded;
   if (int rc = LoadScene(args, &loaded)) return rc;
-  std::vector<CompileNote> notes = g_notes;
+  std::vector<CompileNote> notes = State().notes;
   script::CheckMacroReferences(Script(), notes);
   const script::ScriptTables& t = Script();
   auto macro_name = [&](int m) {
@@ -223,12 +241,7 @@ int Check(Args& args) {
   return notes.empty() ? 0 : 1;
 }
 
-struct StepLine {
-  int macro, command, opcode;
-};
-std::vector<StepLine> g_steps;
-
-void ObserveStep(int macro, int command, int opcode) { g_steps.push_back({macro, command, opcode}); }
+void ObserveStep(int macro, int command, int opcode) { State().steps.push_back({macro, command, opcode}); }
 
 int Run(Args& args) {
   std::string frames_text;
@@ -259,10 +272,10 @@ int Run(Args& args) {
   };
   auto report = [&](long frame) {
     const script::ScriptTables& t = Script();
-    for (const StepLine& s : g_steps)
+    for (const StepLine& s : State().steps)
       std::printf("frame %ld step %s %d %s\n", frame, std::string(FieldView(t.macros[s.macro].name)).c_str(),
                   s.command, script::OpcodeName(s.opcode));
-    g_steps.clear();
+    State().steps.clear();
     for (int i = 0; i < var_count; ++i) {
       const int16_t now = state.variables.variables[static_cast<size_t>(i)].value;
       if (now != before[static_cast<size_t>(i)])
