@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 namespace vv::platform {
@@ -218,7 +219,9 @@ std::optional<SettingsKey> ReadSettingsKey() {
   }
   if (!key) {
     // Said once per damage, not at every read (the launcher reads twice a second).
-    static std::string last_warning;  // guarded by being a diagnostic only
+    static std::mutex mutex;
+    static std::string last_warning;
+    const std::lock_guard<std::mutex> lock(mutex);
     std::string warning = path + ": " + error;
     if (warning != last_warning) {
       std::fprintf(stderr, "settings: %s is corrupt (%s); treating the key as absent\n", path.c_str(), error.c_str());
