@@ -39,10 +39,13 @@ void ResumeGame() {
   shell::PauseTimers(1);
 }
 
+// The timer threads are still running here: the process ends the shell's
+// way, which skips static destructors (a running std::thread destroyed by
+// exit() would abort the program).
 [[noreturn]] void GiveUpProgram() {
   CloseAllPaks();
   CloseAllFiles();
-  std::exit(1);
+  shell::EndProgram(1);
 }
 
 }  // namespace

@@ -92,6 +92,7 @@ int RunProgram(const StartOptions& options) {
 
   // 8. Timing services, with the pump as every wait's routine.
   shell::StartTimers(&shell::PumpMessages);
+  shell::InstallForeignExitGuard();
 
   // 9. Keyboard.
   input::InitInput(&shell::PumpMessages);

@@ -1,6 +1,9 @@
 // The fatal exit paths and the hooks into higher layers.
 #include "shell/app.h"
 
+#include <stdlib.h>
+
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -54,5 +57,22 @@ void FatalExit(const std::string& text) {
 }
 
 void EndProgram(int code) { EndProcess(code); }
+
+namespace {
+void OnForeignExit(int status, void*) {
+  // Only sound and timers: the display may be the very thing that failed.
+  static std::atomic<bool> entered{false};
+  if (!entered.exchange(true)) {
+    DeviceHooks& h = Hooks();
+    if (h.shut_down_sound) h.shut_down_sound();
+    StopTimers();
+  }
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(status);
+}
+}  // namespace
+
+void InstallForeignExitGuard() { ::on_exit(&OnForeignExit, nullptr); }
 
 }  // namespace vv::shell

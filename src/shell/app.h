@@ -55,4 +55,10 @@ void ShutDownDevices();
 // `code` (the last step of every way out).
 [[noreturn]] void EndProgram(int code);
 
+// A library may end the process with exit(): the display library does when
+// the connection to the display is lost. From then on such an exit stops
+// sound and the timer threads and ends with its status, as our own exits do,
+// instead of aborting in the destructor of a running thread.
+void InstallForeignExitGuard();
+
 }  // namespace vv::shell

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "shell/app.h"
 #include "shell/crash.h"
 
 namespace vv::shell {
@@ -48,7 +49,7 @@ void ProvokeCrash(const std::string& kind) {
   // integer division on some processors) comes back here.
   std::fprintf(stderr, "--crash-test: no fault of kind \"%s\" (use read, divide or stack)\n",
                kind.c_str());
-  std::exit(2);
+  EndProgram(2);
 }
 
 }  // namespace vv::shell

@@ -93,7 +93,9 @@ void StopTimerThread() {
     t.timer_thread_stop = true;
   }
   Timing().schedule_cv.notify_all();
-  t.timer_thread.join();
+  // A routine on the timer thread may itself end the program.
+  if (std::this_thread::get_id() == t.timer_thread.get_id()) t.timer_thread.detach();
+  else t.timer_thread.join();
 }
 
 // The wait routine used when the caller gives none: lets time pass until

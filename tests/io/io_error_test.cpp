@@ -1,5 +1,6 @@
 // ShowIoError, the default handler: the dialog's text, caption and buttons,
 // the pause around it, and what each answer does.
+#include <chrono>
 #include <deque>
 #include <memory>
 
@@ -25,8 +26,16 @@ class DialogBackend : public platform::NullBackend {
   };
   std::deque<MsgBoxAnswer> answers;
   std::vector<Shown> shown;
+  bool real_clock = false;  // so that the timing services run their threads
 
   const char* Name() const override { return "dialog-test"; }
+  bool VirtualTime() const override { return !real_clock; }
+  uint64_t NowMicros() override {
+    if (!real_clock) return 0;
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+  }
   MsgBoxAnswer MessageBox(const std::string& caption, const std::string& text, MsgBoxButtons buttons,
                           platform::MsgBoxIcon) override {
     shown.push_back({caption, text, buttons, shell::TimersPaused()});
@@ -91,6 +100,14 @@ TEST_F(IoErrorTest, CancelEndsTheProgramWithStatusOne) {
   dialogs_->answers = {MsgBoxAnswer::Cancel};
   EXPECT_EXIT(ShowIoError(kReadError, "X"), ::testing::ExitedWithCode(1), "");
   EXPECT_EXIT(ShowIoError(-10, "X"), ::testing::ExitedWithCode(1), "");
+  // In the game the timer threads are running when the player cancels.
+  dialogs_->real_clock = true;
+  EXPECT_EXIT(
+      {
+        shell::StartTimers(nullptr);
+        ShowIoError(kReadError, "X");
+      },
+      ::testing::ExitedWithCode(1), "");
 }
 
 TEST_F(IoErrorTest, SettersRestoreTheDialogOnNull) {
