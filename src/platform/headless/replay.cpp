@@ -37,7 +37,7 @@ bool ParseReplay(const std::string& text, std::vector<ReplayEvent>* events, std:
     std::istringstream words(line);
     std::string time_word, verb;
     words >> time_word >> verb;
-    if (time_word.empty() || !std::all_of(time_word.begin(), time_word.end(), ::isdigit) ||
+    if (time_word.empty() || !std::all_of(time_word.begin(), time_word.end(), [](unsigned char c) { return std::isdigit(c); }) ||
         time_word.size() > 12) {
       return fail("expected a time in milliseconds");
     }
