@@ -27,13 +27,14 @@ inline constexpr int kSlotTick = 5;          // timer, 5 ms
 using SlotRoutine = void (*)();
 using WaitRoutine = int (*)();
 
+// The timer thread reads a slot while the main thread starts or stops it.
 struct TimerSlot {
-  SlotRoutine routine = nullptr;
+  std::atomic<SlotRoutine> routine{nullptr};
   std::atomic<uint32_t> id{kFreeSlot};
-  uint8_t timer_kind = 0;            // 1 timer callback, 0 worker thread
+  std::atomic<uint8_t> timer_kind{0};  // 1 timer callback, 0 worker thread
   std::atomic<uint8_t> busy{0};
-  uint32_t period_ms = 0;
-  uint64_t pass_start = 0;
+  std::atomic<uint32_t> period_ms{0};
+  uint64_t pass_start = 0;             // the worker's own
   std::atomic<uint64_t> next_due_us{0};  // next run (timer slots; virtual-clock workers)
   std::thread thread;
 };
