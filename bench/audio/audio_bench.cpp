@@ -15,6 +15,7 @@
 #include "audio/music_stream.h"
 #include "audio/sound_device.h"
 #include "shell/config.h"
+#include "tools/gsm_wav49.h"
 
 namespace {
 
@@ -30,21 +31,7 @@ std::vector<int16_t> Signal(size_t n) {
 
 const std::vector<uint8_t>& GsmBlocks() {
   static const std::vector<uint8_t> blocks = [] {
-    const auto pcm = Signal(320 * 500);
-    gsm g = gsm_create();
-    int one = 1;
-    gsm_option(g, GSM_OPT_WAV49, &one);
-    std::vector<uint8_t> out;
-    for (size_t i = 0; i < pcm.size(); i += 320) {
-      gsm_signal s[320];
-      std::memcpy(s, pcm.data() + i, sizeof s);
-      uint8_t b[65];
-      gsm_encode(g, s, b);
-      gsm_encode(g, s + 160, b + 32);
-      out.insert(out.end(), b, b + 65);
-    }
-    gsm_destroy(g);
-    return out;
+    return vv::tools::EncodeGsmWav49(Signal(320 * 500));
   }();
   return blocks;
 }

@@ -1,7 +1,5 @@
 // "vvtool sound": decode ".SND"/".S16" sounds to WAV, describe them, and
 // encode WAV files into any of the four compressed types or the ready form.
-#include <gsm.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +14,7 @@
 #include "audio/sound_format.h"
 #include "audio/wav.h"
 #include "tools/command.h"
+#include "tools/gsm_wav49.h"
 
 namespace vv::tools {
 namespace {
@@ -132,21 +131,7 @@ int Info(Args a) {
 }
 
 std::vector<uint8_t> EncodeGsm(const std::vector<int16_t>& samples, bool eight_bit, LoopPoints loop) {
-  std::vector<int16_t> padded = samples;
-  padded.resize((samples.size() + 319) / 320 * 320, 0);
-  gsm g = gsm_create();
-  int one = 1;
-  gsm_option(g, GSM_OPT_WAV49, &one);
-  std::vector<uint8_t> data;
-  for (size_t i = 0; i < padded.size(); i += 320) {
-    gsm_signal s[320];
-    std::copy(padded.begin() + long(i), padded.begin() + long(i) + 320, s);
-    uint8_t block[65];
-    gsm_encode(g, s, block);
-    gsm_encode(g, s + 160, block + 32);
-    data.insert(data.end(), block, block + 65);
-  }
-  gsm_destroy(g);
+  const std::vector<uint8_t> data = EncodeGsmWav49(samples);
   SndHeader h;
   h.type = eight_bit ? kTypeGsm8 : kTypeGsm16;
   h.size_or_loop_end = uint32_t(data.size());

@@ -4,11 +4,11 @@
 #include <gsm.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 #include "audio/decode_sound.h"
 #include "audio/gsm.h"
 #include "sound_fixtures.h"
+#include "tools/gsm_wav49.h"
 
 namespace vv::audio {
 namespace {
@@ -26,19 +26,7 @@ struct Libgsm {
   ~Libgsm() { gsm_destroy(g); }
 };
 
-std::vector<uint8_t> EncodeWithLibgsm(const std::vector<int16_t>& pcm) {
-  Libgsm enc;
-  std::vector<uint8_t> out;
-  for (size_t i = 0; i + 320 <= pcm.size(); i += 320) {
-    gsm_signal s[320];
-    std::memcpy(s, pcm.data() + i, sizeof s);
-    uint8_t block[65];
-    gsm_encode(enc.g, s, block);
-    gsm_encode(enc.g, s + 160, block + 32);
-    out.insert(out.end(), block, block + 65);
-  }
-  return out;
-}
+std::vector<uint8_t> EncodeWithLibgsm(const std::vector<int16_t>& pcm) { return tools::EncodeGsmWav49(pcm); }
 
 std::vector<int16_t> DecodeWithLibgsm(const std::vector<uint8_t>& blocks) {
   Libgsm dec;
