@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/scratch_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -42,14 +44,13 @@ struct Outcome {
 
 class CrashRun : public ::testing::Test {
  protected:
+  vv::testing::ScratchDir scratch_;
   fs::path dir_;
 
   void SetUp() override {
-    std::string templ = (fs::path(::testing::TempDir()) / "crashXXXXXX").string();
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
+    dir_ = scratch_.path();
+    ASSERT_FALSE(dir_.empty());
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   void CopyMapBeside(const fs::path& program) {
     fs::copy_file(program.parent_path() / "vmap.map", dir_ / "vmap.map",

@@ -63,9 +63,8 @@ std::vector<uint8_t> PakImage(const std::vector<std::pair<std::string, std::stri
 }
 
 void IoTest::SetUp() {
-  char templ[] = "/tmp/vv_io_test_XXXXXX";
-  ASSERT_NE(::mkdtemp(templ), nullptr);
-  dir_ = templ;
+  dir_ = scratch_.path();
+  ASSERT_FALSE(dir_.empty());
   old_cwd_ = std::filesystem::current_path().string();
   std::filesystem::current_path(dir_);
   ResetPaks();
@@ -81,7 +80,6 @@ void IoTest::TearDown() {
   ResetPaks();
   ResetFiles();
   std::filesystem::current_path(old_cwd_);
-  std::filesystem::remove_all(dir_);
 }
 
 }  // namespace vv::io::test

@@ -15,6 +15,7 @@
 #include "io/file.h"
 #include "io/pak.h"
 #include "io/text_reader.h"
+#include "support/scratch_dir.h"
 
 namespace vv::io::test {
 
@@ -47,6 +48,7 @@ class IoTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
+  vv::testing::ScratchDir scratch_;
   std::string dir_;
   std::string old_cwd_;
 };

@@ -17,6 +17,7 @@
 
 #include "launcher/launcher_host.h"
 #include "platform/settings.h"
+#include "support/scratch_dir.h"
 
 namespace vv::launcher::testing {
 
@@ -64,9 +65,8 @@ bool WaitFor(Pred done, double seconds = 5.0) {
 class LauncherFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "vv-launcher-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = fs::canonical(pattern);
+    ASSERT_FALSE(scratch_.path().empty());
+    root_ = fs::canonical(scratch_.path());
     registry_ = root_ / "registry.ini";
     ::setenv(platform::kSettingsEnv, registry_.c_str(), 1);
     install_ = root_ / "game";
@@ -75,8 +75,6 @@ class LauncherFixture : public ::testing::Test {
 
   void TearDown() override {
     ::unsetenv(platform::kSettingsEnv);
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
   }
 
   // Creates the key with the given values, as the installer would.
@@ -90,6 +88,7 @@ class LauncherFixture : public ::testing::Test {
 
   void PutGameProgram() { WriteExecutable(install_ / "VaskVeltrix", "#!/bin/sh\npwd > started.txt\n"); }
 
+  vv::testing::ScratchDir scratch_;
   fs::path root_;
   fs::path registry_;
   fs::path install_;

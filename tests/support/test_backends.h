@@ -12,6 +12,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/null_backend.h"
 #include "platform/platform.h"
+#include "support/scratch_dir.h"
 
 namespace vv::testing {
 
@@ -47,21 +48,13 @@ class RealClockBackend final : public platform::NullBackend {
 // Points the settings store at a fresh file for the life of the object.
 class TempSettings {
  public:
-  TempSettings() {
-    char tmpl[] = "/tmp/vvsettings-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    path_ = dir_ + "/registry.ini";
-    setenv("VASK_REGISTRY", path_.c_str(), 1);
-  }
-  ~TempSettings() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
+  TempSettings() : path_(dir_.path() + "/registry.ini") { setenv("VASK_REGISTRY", path_.c_str(), 1); }
   const std::string& path() const { return path_; }
-  const std::string& dir() const { return dir_; }
+  const std::string& dir() const { return dir_.path(); }
 
  private:
-  std::string dir_, path_;
+  ScratchDir dir_;
+  std::string path_;
 };
 
 }  // namespace vv::testing
