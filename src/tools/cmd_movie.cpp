@@ -63,7 +63,7 @@ constexpr const char* kUsage =
     "        stereo) and, with a DLG file, subtitle_001.png ... and subtitles.txt\n"
     "encode  sequences of same-sized PNG frames at least 255 pixels wide (\"--next\"\n"
     "        starts the next sequence; --sequence-frames N starts one every N frames),\n"
-    "        each with its own 256-colour palette; --sound takes 16-bit PCM at 44,100, 22,050 or\n"
+    "        each with its own 256-colour palette; --sound takes 8- or 16-bit PCM at 44,100, 22,050 or\n"
     "        11,025 Hz; LIST has lines \"FIRST END X Y PICTURE.png\" (paths relative\n"
     "        to LIST, as decode writes it) and becomes the DLG file beside OUT.AVX\n";
 
