@@ -122,7 +122,12 @@ class LauncherWindow : public LauncherFixture {
     char c;
     while (::read(ready[0], &c, 1) == 1 && c != '\n') number += c;
     ::close(ready[0]);
-    return number.empty() ? std::string() : ":" + number;
+    if (number.empty()) return {};
+    const std::string display = ":" + number;
+    // On a loaded machine the server can name its display a moment before
+    // it takes clients; a client that comes too early gives up at once.
+    WaitFor([&] { return !Output({xdotool_->string(), "getdisplaygeometry"}, {"DISPLAY=" + display}).empty(); }, 10);
+    return display;
   }
 
   void Click(const std::string& window, Control control) {
