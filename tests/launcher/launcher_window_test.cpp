@@ -109,25 +109,23 @@ class LauncherWindow : public LauncherFixture {
     ASSERT_TRUE(fs::exists(launcher_)) << launcher_;
   }
 
-  // Starts a private X server and returns its display name.
+  // Starts a private X server and returns its display name. Without
+  // -noreset the server resets whenever its last client leaves, and each
+  // xdotool poll is such a client: a launcher connecting during a reset is
+  // refused and ends at once.
   std::string StartXvfb() {
     int ready[2];
     if (::pipe2(ready, O_CLOEXEC) != 0) return {};
     xserver_ = std::make_unique<Child>(
         std::vector<std::string>{xvfb_->string(), "-displayfd", std::to_string(ready[1]), "-screen",
-                                 "0", "800x600x24", "-nolisten", "tcp"},
+                                 "0", "800x600x24", "-nolisten", "tcp", "-noreset"},
         std::vector<std::string>{}, ready[1]);
     ::close(ready[1]);
     std::string number;
     char c;
     while (::read(ready[0], &c, 1) == 1 && c != '\n') number += c;
     ::close(ready[0]);
-    if (number.empty()) return {};
-    const std::string display = ":" + number;
-    // On a loaded machine the server can name its display a moment before
-    // it takes clients; a client that comes too early gives up at once.
-    WaitFor([&] { return !Output({xdotool_->string(), "getdisplaygeometry"}, {"DISPLAY=" + display}).empty(); }, 10);
-    return display;
+    return number.empty() ? std::string() : ":" + number;
   }
 
   void Click(const std::string& window, Control control) {
