@@ -1,0 +1,60 @@
+// The hero's items: 84 slots in two halves chosen by the variable
+// "MARZECZY", and the item held on the cursor. This is the data side; the
+// inventory screen and the item strip draw it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "gfx/image.h"
+#include "scene/fixed_name.h"
+
+namespace vv::game {
+
+inline constexpr int kInventorySlots = 84;
+// Slots kSecondHalfStart.. are used while "MARZECZY" is 0, the rest otherwise.
+inline constexpr int kSecondHalfStart = 66;
+inline constexpr size_t kItemNameLength = 13;     // 14 bytes with the NUL
+inline constexpr size_t kItemPictureBytes = 3540;  // u16 width, u16 height, pixels
+
+// An item's picture as a save stores it: width, height, then 5-6-5 pixels.
+struct ItemPicture {
+  std::array<uint8_t, kItemPictureBytes> bytes{};
+  int Width() const;
+  int Height() const;
+  gfx::Image16 View();  // pixels point into `bytes`
+};
+
+struct InventorySlot {
+  bool occupied = false;
+  scene::FixedName<kItemNameLength> name;
+  ItemPicture picture;
+  ItemPicture shadow;  // the grid's drop shadow, same size
+};
+
+struct InventoryState {
+  std::array<InventorySlot, kInventorySlots> slots;
+  bool heldItem = false;
+  scene::FixedName<kItemNameLength> heldItemName;
+  ItemPicture heldPicture;
+  int32_t page = 0;  // InventoryPage: first grid row shown
+};
+
+InventoryState& Inventory();
+void ResetInventory();
+
+// The first free slot of the half "MARZECZY" selects, or -1.
+int FirstFreeSlot();
+// Puts a picture and name into the first free slot of the active half; a
+// picture too large for a slot is cropped (one line on standard error).
+// Returns the slot, or -1 when none is free (the item is lost).
+int AddItemPicture(std::string_view name, const gfx::Image16& picture);
+// AddItem: the scene element's current picture and name; -1 does nothing.
+int AddItem(int element);
+bool HasItem(std::string_view name);
+void PutBackHeldItem();
+void DropHeldItem();
+void ClearInventory();
+
+}  // namespace vv::game
