@@ -5,6 +5,7 @@
 #include "platform/headless/headless_backend.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -90,6 +91,7 @@ class HeadlessBackend final : public Backend {
     return true;
   }
   void ShowGameWindow() override {}
+  bool PointerInWindow() override { return pointer_in_window_; }
   bool HasMessage() override {
     Deliver();
     return !messages_.empty();
@@ -167,6 +169,8 @@ class HeadlessBackend final : public Backend {
   }
 
  private:
+  std::atomic<bool> pointer_in_window_{true};
+
   void Deliver() {
     while (next_event_ < events_.size() && events_[next_event_].time_ms * 1000 <= now_us_) {
       const ReplayEvent& ev = events_[next_event_++];
@@ -192,6 +196,9 @@ class HeadlessBackend final : public Backend {
           break;
         case ReplayEvent::Kind::Answer:
           answers_.push_back(ev.answer);
+          break;
+        case ReplayEvent::Kind::Pointer:
+          pointer_in_window_ = ev.inside;
           break;
       }
     }
