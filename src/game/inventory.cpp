@@ -185,11 +185,10 @@ void DropHeldItem() {
 }
 
 void ClearInventory() {
+  // An empty slot's pictures are never read; they are replaced when it fills.
   for (InventorySlot& s : Inventory().slots) {
     s.occupied = false;
     s.name.Clear();
-    s.picture.Clear();
-    s.shadow.Clear();
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include "audio/music.h"
 #include "audio/sound_device.h"
+#include "game/save_layout.h"
 #include "game/saves.h"
 #include "io/path.h"
 #include "scene/scene_state.h"
@@ -22,8 +23,15 @@ namespace {
 
 enum class ReadResult { Ok, Missing, TooLarge, Failed };
 
-// Reads a whole file of at most kMaxSaveBytes.
-ReadResult ReadSaveFile(const std::string& host_path, std::vector<uint8_t>* out) {
+// Saves are read into one buffer kept for the program's life: a load then
+// costs no allocation and no clearing of 300 KB.
+std::vector<uint8_t>& ReadBuffer() {
+  static std::vector<uint8_t> buffer(kMaxSaveBytes + 1);
+  return buffer;
+}
+
+// Reads a whole file of at most kMaxSaveBytes into ReadBuffer(); *out views it.
+ReadResult ReadSaveFile(const std::string& host_path, std::span<const uint8_t>* out) {
   const int fd = ::open(host_path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return ReadResult::Missing;
   struct stat st;
@@ -33,11 +41,11 @@ ReadResult ReadSaveFile(const std::string& host_path, std::vector<uint8_t>* out)
   } else if (st.st_size > static_cast<off_t>(kMaxSaveBytes)) {
     result = ReadResult::TooLarge;
   } else {
-    // One byte more than allowed shows a file that grew since fstat.
-    out->resize(kMaxSaveBytes + 1);
+    // Room for one byte more than allowed shows a file that grew since fstat.
+    std::vector<uint8_t>& buffer = ReadBuffer();
     size_t got = 0;
-    while (got < out->size()) {
-      const ssize_t n = ::read(fd, out->data() + got, out->size() - got);
+    while (got < buffer.size()) {
+      const ssize_t n = ::read(fd, buffer.data() + got, buffer.size() - got);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
         result = ReadResult::Failed;
@@ -46,14 +54,14 @@ ReadResult ReadSaveFile(const std::string& host_path, std::vector<uint8_t>* out)
       if (n == 0) break;
       got += static_cast<size_t>(n);
     }
-    out->resize(got);
     if (got > kMaxSaveBytes) result = ReadResult::TooLarge;
+    *out = std::span<const uint8_t>(buffer.data(), got);
   }
   ::close(fd);
   return result;
 }
 
-ReadResult ReadNamedSave(const std::string& name, std::vector<uint8_t>* out) {
+ReadResult ReadNamedSave(const std::string& name, std::span<const uint8_t>* out) {
   if (!IsSaveName(name)) return ReadResult::Missing;
   const auto path = io::ResolveDataPath(SaveDataPath(name));
   if (!path) return ReadResult::Missing;
@@ -103,35 +111,40 @@ void RemoveSave(const std::string& name) {
   if (const auto path = io::ResolveDataPath(SaveDataPath(name))) ::unlink(path->c_str());
 }
 
-void ApplySave(const SavedGame& saved) {
+void ApplySave(const layout::CheckedSave& saved) {
   // The playing track stops when the saved one differs; the scene start
   // then plays the saved one.
+  const std::string music_name = saved.Music();
   audio::MusicState& music = audio::Music();
-  if (saved.music != music.current_track && audio::SoundAvailable() && music.enabled) audio::StopMusic();
+  if (music_name != music.current_track && audio::SoundAvailable() && music.enabled) audio::StopMusic();
   GameState& game = Game();
-  game.requestedMusic = saved.music;
+  game.requestedMusic = music_name;
 
-  game.currentScene = saved.scene;
+  game.currentScene = saved.Scene();
   scene::VariableTable& variables = scene::Scenes().variables;
-  variables.count = static_cast<int16_t>(saved.variableCount);
-  for (int i = 0; i < scene::kMaxVariables; ++i) variables.variables[i].value = saved.values[i];
+  variables.count = static_cast<int16_t>(saved.VariableCount());
+  for (int i = 0; i < scene::kMaxVariables; ++i) variables.variables[i].value = saved.Value(i);
 
   InventoryState& inventory = Inventory();
   ClearInventory();
-  for (const SavedItem& item : saved.items) {
-    if (item.slot >= kInventorySlots) continue;
-    InventorySlot& slot = inventory.slots[item.slot];
-    slot.name.Set(std::string_view(item.name.data(), strnlen(item.name.data(), item.name.size())));
-    slot.picture = item.picture;
+  for (int i = 0; i < saved.ItemCount(); ++i) {
+    const uint16_t slot_number = saved.ItemSlot(i);
+    if (slot_number >= kInventorySlots) continue;
+    InventorySlot& slot = inventory.slots[slot_number];
+    slot.name.Set(saved.ItemName(i));
+    const uint8_t* picture = saved.ItemPictureField(i);
+    const size_t used = layout::PictureBytesUsed(picture);
+    std::memcpy(slot.picture.bytes.data(), picture, used);
+    std::memset(slot.picture.bytes.data() + used, 0, kItemPictureBytes - used);
     slot.occupied = true;
   }
 
-  variables.clockRestart = saved.clockRestart;
-  variables.clockMaximum = saved.clockMaximum;
-  variables.clockVariable = saved.clockVariable;
+  variables.clockRestart = saved.ClockRestart();
+  variables.clockMaximum = saved.ClockMaximum();
+  variables.clockVariable = saved.ClockVariable();
 
-  game.restoreHero = saved.restore == 1;
-  game.restoredHero = saved.hero;
+  game.restoreHero = saved.Restore() == 1;
+  game.restoredHero = saved.Hero();
 
   const LoadHooks& hooks = SaveLoadHooks();
   if (hooks.match_outfit) hooks.match_outfit();
@@ -162,57 +175,72 @@ LoadHooks& SaveLoadHooks() {
   return hooks;
 }
 
-SavedGame GatherSave(bool scene_start) {
-  SavedGame g;
+namespace {
+
+// The live state laid out straight from its tables, without a decoded copy.
+void EncodeLive(bool scene_start, std::vector<uint8_t>* out) {
   const GameState& game = Game();
   const scene::VariableTable& variables = scene::Scenes().variables;
-  g.music = audio::Music().current_track;
-  g.scene = game.currentScene;
-  g.variableCount = static_cast<uint16_t>(variables.count);
-  for (int i = 0; i < scene::kMaxVariables; ++i) g.values[i] = variables.variables[i].value;
+  std::array<int16_t, scene::kMaxVariables> values;
+  for (int i = 0; i < scene::kMaxVariables; ++i) values[i] = variables.variables[i].value;
+  std::array<layout::ItemSource, kInventorySlots> items;
+  size_t item_count = 0;
   const InventoryState& inventory = Inventory();
   for (int i = 0; i < kInventorySlots; ++i) {
     const InventorySlot& slot = inventory.slots[i];
-    if (!slot.occupied) continue;
-    SavedItem& item = g.items.emplace_back();
-    item.slot = static_cast<uint16_t>(i);
-    std::memcpy(item.name.data(), slot.name.text.data(), item.name.size());
-    item.picture = slot.picture;
+    if (slot.occupied)
+      items[item_count++] = {static_cast<uint16_t>(i), slot.name.text.data(), slot.picture.bytes.data()};
   }
-  g.clockRestart = variables.clockRestart;
-  g.clockMaximum = variables.clockMaximum;
-  g.clockVariable = variables.clockVariable;
-  g.restore = scene_start ? 0 : static_cast<uint8_t>(game.quickSaveMode);
-  g.hero = game.rememberedHero;
-  return g;
+  const layout::SaveSource source{audio::Music().current_track,
+                                  game.currentScene,
+                                  static_cast<uint16_t>(variables.count),
+                                  &values,
+                                  std::span(items.data(), item_count),
+                                  variables.clockRestart,
+                                  variables.clockMaximum,
+                                  variables.clockVariable,
+                                  static_cast<uint8_t>(scene_start ? 0 : game.quickSaveMode),
+                                  game.rememberedHero};
+  layout::EncodeInto(source, RunningVersion(), out);
+}
+
+}  // namespace
+
+SavedGame GatherSave(bool scene_start) {
+  std::vector<uint8_t> bytes;
+  EncodeLive(scene_start, &bytes);
+  return layout::Decode(layout::CheckedSave(bytes));
 }
 
 SaveOutcome SaveGame(const std::string& name, bool scene_start) {
-  const SaveOutcome outcome = WriteSaveFile(name, EncodeSave(GatherSave(scene_start), RunningVersion()));
+  // Kept between saves: one is written at every scene start.
+  static std::vector<uint8_t> buffer;
+  EncodeLive(scene_start, &buffer);
+  const SaveOutcome outcome = WriteSaveFile(name, buffer);
   if (outcome.kind != SaveOutcome::Done && name == kSnapshotName) RemoveSave(name);
   return outcome;
 }
 
 SaveOutcome CopySnapshot(const std::string& name) {
-  std::vector<uint8_t> bytes;
-  switch (ReadNamedSave(kSnapshotName, &bytes)) {
+  std::span<const uint8_t> snapshot;
+  switch (ReadNamedSave(kSnapshotName, &snapshot)) {
     case ReadResult::Ok: break;
     case ReadResult::Missing: return {SaveOutcome::OpenError, kSnapshotName};
     default: return {SaveOutcome::ReadError, kSnapshotName};
   }
   // The snapshot was written by this program; a damaged one is not copied
   // into a save the player would only find refused later.
-  const std::optional<SaveVersion> version = HeaderVersion(bytes);
-  SavedGame unused;
-  if (!version || DecodeSave(bytes, *version, &unused) != SaveCheck::Ok)
+  const std::optional<SaveVersion> version = HeaderVersion(snapshot);
+  if (!version || layout::CheckSave(snapshot, *version, nullptr) != SaveCheck::Ok)
     return {SaveOutcome::ReadError, kSnapshotName};
+  std::vector<uint8_t> bytes(snapshot.begin(), snapshot.end());
   const auto header = SaveHeader(RunningVersion());
   std::copy(header.begin(), header.end(), bytes.begin());
   return WriteSaveFile(name, bytes);
 }
 
 SaveOutcome LoadGame(const std::string& name) {
-  std::vector<uint8_t> bytes;
+  std::span<const uint8_t> bytes;
   switch (ReadNamedSave(name, &bytes)) {
     case ReadResult::Ok: break;
     case ReadResult::Missing: return {SaveOutcome::OpenError, name};
@@ -222,13 +250,12 @@ SaveOutcome LoadGame(const std::string& name) {
 }
 
 SaveOutcome LoadGameBytes(std::span<const uint8_t> bytes, const std::string& name) {
-  SavedGame saved;
-  switch (DecodeSave(bytes, RunningVersion(), &saved)) {
+  switch (layout::CheckSave(bytes, RunningVersion(), nullptr)) {
     case SaveCheck::Ok: break;
     case SaveCheck::OtherVersion: return {SaveOutcome::OtherVersion, name};
     case SaveCheck::Corrupt: return {SaveOutcome::ReadError, name};
   }
-  ApplySave(saved);
+  ApplySave(layout::CheckedSave(bytes));
   return {SaveOutcome::Done, name};
 }
 

@@ -1,83 +1,37 @@
 // The save file's bytes: the two headers, encoding, and the check of a whole
 // file before any of it is decoded.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
+#include "game/save_layout.h"
 #include "game/saves.h"
 #include "shell/config.h"
 
 namespace vv::game {
+
+// Fields are copied as little-endian words and floats.
+static_assert(std::endian::native == std::endian::little);
+
 namespace {
+
+using namespace layout;
 
 constexpr const char* kNormalHeader = "Vask Veltrix - normal ver";
 constexpr const char* kLightHeader = "Vask Veltrix - light ver";
 
-// Field offsets of the fixed part; the items sit between count and clock.
-constexpr size_t kMusicAt = 80, kMusicBytes = 13;
-constexpr size_t kSceneAt = 93, kSceneBytes = 15;
-constexpr size_t kVariableCountAt = 108;
-constexpr size_t kValuesAt = 110;
-constexpr size_t kItemCountAt = 1110;
-constexpr size_t kItemsAt = 1112;
-constexpr size_t kItemNameBytes = kItemNameLength + 1;
-constexpr size_t kTailBytes = kSaveFixedBytes - kItemsAt;  // clock, restore, hero
-static_assert(kItemsAt + kTailBytes == kSaveFixedBytes);
-static_assert(2 + kItemNameBytes + kItemPictureBytes == kSaveItemBytes);
-static_assert(kValuesAt + 2 * scene::kMaxVariables == kItemCountAt);
+void PutU16(uint8_t* p, uint16_t v) {
+  p[0] = static_cast<uint8_t>(v & 0xFF);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
 
-class Writer {
- public:
-  explicit Writer(std::vector<uint8_t>* out) : out_(out) {}
-  void U8(uint8_t v) { out_->push_back(v); }
-  void U16(uint16_t v) {
-    U8(static_cast<uint8_t>(v & 0xFF));
-    U8(static_cast<uint8_t>(v >> 8));
-  }
-  void I16(int16_t v) { U16(static_cast<uint16_t>(v)); }
-  void F32(float v) {
-    uint32_t bits;
-    std::memcpy(&bits, &v, 4);
-    for (int i = 0; i < 4; ++i) U8(static_cast<uint8_t>(bits >> (8 * i)));
-  }
-  // A zero-terminated text in a field of `size` bytes, cut to size - 1.
-  void Text(std::string_view s, size_t size) {
-    const size_t n = std::min(s.size(), size - 1);
-    out_->insert(out_->end(), s.begin(), s.begin() + static_cast<long>(n));
-    out_->insert(out_->end(), size - n, 0);
-  }
-  void Bytes(const uint8_t* p, size_t n) { out_->insert(out_->end(), p, p + n); }
-
- private:
-  std::vector<uint8_t>* out_;
-};
-
-// Reads inside a span whose size the caller has already checked.
-class Reader {
- public:
-  explicit Reader(std::span<const uint8_t> b, size_t at) : b_(b), at_(at) {}
-  uint8_t U8() { return b_[at_++]; }
-  uint16_t U16() {
-    const uint16_t v = static_cast<uint16_t>(b_[at_] | b_[at_ + 1] << 8);
-    at_ += 2;
-    return v;
-  }
-  int16_t I16() { return static_cast<int16_t>(U16()); }
-  float F32() {
-    uint32_t bits = 0;
-    for (int i = 0; i < 4; ++i) bits |= uint32_t{b_[at_ + i]} << (8 * i);
-    at_ += 4;
-    float v;
-    std::memcpy(&v, &bits, 4);
-    return v;
-  }
-  const uint8_t* Here() const { return b_.data() + at_; }
-  void Skip(size_t n) { at_ += n; }
-
- private:
-  std::span<const uint8_t> b_;
-  size_t at_;
-};
+// A zero-terminated text in a field of `size` bytes, cut to size - 1.
+void PutText(uint8_t* p, std::string_view s, size_t size) {
+  const size_t n = std::min(s.size(), size - 1);
+  std::memcpy(p, s.data(), n);
+  std::memset(p + n, 0, size - n);
+}
 
 // The text of a zero-terminated field, or nullopt when it has no NUL.
 std::optional<std::string> FieldText(const uint8_t* p, size_t size) {
@@ -94,6 +48,85 @@ SaveCheck Refuse(std::string* why, const std::string& text) {
 }
 
 }  // namespace
+
+namespace layout {
+
+void EncodeInto(const SaveSource& s, SaveVersion version, std::vector<uint8_t>* out) {
+  out->resize(kSaveFixedBytes + s.items.size() * kSaveItemBytes);
+  uint8_t* b = out->data();
+  const auto header = SaveHeader(version);
+  std::memcpy(b, header.data(), header.size());
+  PutText(b + kMusicAt, s.music.starts_with("TR02") ? std::string_view("TR202-22.PMS") : s.music, kMusicBytes);
+  PutText(b + kSceneAt, s.scene, kSceneBytes);
+  PutU16(b + kVariableCountAt, s.variableCount);
+  for (int i = 0; i < scene::kMaxVariables; ++i)
+    PutU16(b + kValuesAt + 2 * size_t(i), static_cast<uint16_t>((*s.values)[i]));
+  PutU16(b + kItemCountAt, static_cast<uint16_t>(s.items.size()));
+  uint8_t* item = b + kItemsAt;
+  for (const ItemSource& source : s.items) {
+    PutU16(item, source.slot);
+    PutText(item + kItemNameAt, std::string_view(source.name, strnlen(source.name, kItemNameLength)), kItemNameBytes);
+    std::memcpy(item + kItemPictureAt, source.picture, kItemPictureBytes);
+    item += kSaveItemBytes;
+  }
+  PutU16(item, static_cast<uint16_t>(s.clockRestart));
+  PutU16(item + 2, static_cast<uint16_t>(s.clockMaximum));
+  PutU16(item + 4, static_cast<uint16_t>(s.clockVariable));
+  item[6] = s.restore;
+  std::memcpy(item + 7, &s.hero.x, 4);
+  std::memcpy(item + 11, &s.hero.y, 4);
+  std::memcpy(item + 15, &s.hero.scale, 4);
+  PutU16(item + 19, static_cast<uint16_t>(s.hero.view));
+  PutU16(item + 21, static_cast<uint16_t>(s.hero.sign));
+}
+
+SaveCheck CheckSave(std::span<const uint8_t> bytes, SaveVersion version, std::string* why) {
+  const std::optional<SaveVersion> header = HeaderVersion(bytes);
+  if (!header) return Refuse(why, "no save header");
+  if (*header != version) {
+    if (why) *why = "a save of the other version";
+    return SaveCheck::OtherVersion;
+  }
+  if (bytes.size() < kSaveFixedBytes) return Refuse(why, "shorter than a save");
+  const uint16_t item_count = U16(bytes.data() + kItemCountAt);
+  if (item_count > kInventorySlots)
+    return Refuse(why, std::to_string(item_count) + " items (at most " + std::to_string(kInventorySlots) + ")");
+  const size_t expected = kSaveFixedBytes + size_t{item_count} * kSaveItemBytes;
+  if (bytes.size() != expected)
+    return Refuse(why, std::to_string(bytes.size()) + " bytes where " + std::to_string(item_count) + " items make " +
+                           std::to_string(expected));
+
+  const auto music = FieldText(bytes.data() + kMusicAt, kMusicBytes);
+  const auto scene_name = FieldText(bytes.data() + kSceneAt, kSceneBytes);
+  if (!music) return Refuse(why, "the music name has no end");
+  if (!scene_name || scene_name->empty()) return Refuse(why, "no scene name");
+  if (HasSeparator(*music) || HasSeparator(*scene_name)) return Refuse(why, "a path in a name field");
+  const uint16_t variable_count = U16(bytes.data() + kVariableCountAt);
+  if (variable_count > scene::kMaxVariables)
+    return Refuse(why, std::to_string(variable_count) + " variables (at most " +
+                           std::to_string(scene::kMaxVariables) + ")");
+  const CheckedSave save(bytes);
+  for (int i = 0; i < item_count; ++i) {
+    if (!std::memchr(save.Item(i) + kItemNameAt, 0, kItemNameBytes))
+      return Refuse(why, "item " + std::to_string(i) + ": its name has no end");
+    const uint8_t* picture = save.ItemPictureField(i);
+    const size_t w = U16(picture), h = U16(picture + 2);
+    if (w * h > kMaxItemPixels)
+      return Refuse(why, "item " + std::to_string(i) + ": a " + std::to_string(w) + "x" + std::to_string(h) +
+                             " picture does not fit its field");
+  }
+  const int16_t clock = save.ClockVariable();
+  if (clock < -1 || clock >= scene::kMaxVariables) return Refuse(why, "clock variable " + std::to_string(clock));
+  const HeroPose hero = save.Hero();
+  if (!std::isfinite(hero.x) || !std::isfinite(hero.y) || !std::isfinite(hero.scale))
+    return Refuse(why, "the hero's position is not a number");
+  if (save.Restore() == 1 && (hero.view < 0 || hero.view > 4 || (hero.sign != 1 && hero.sign != -1)))
+    return Refuse(why, "the hero's view " + std::to_string(hero.view) + " or sign " + std::to_string(hero.sign) +
+                           " is out of range");
+  return SaveCheck::Ok;
+}
+
+}  // namespace layout
 
 SaveVersion RunningVersion() {
   return shell::Config().easy_version != 0 ? SaveVersion::Light : SaveVersion::Normal;
@@ -123,110 +156,47 @@ std::optional<std::string> SavedSceneName(std::span<const uint8_t> bytes) {
 }
 
 std::vector<uint8_t> EncodeSave(const SavedGame& game, SaveVersion version) {
+  std::vector<ItemSource> items;
+  items.reserve(game.items.size());
+  for (const SavedItem& item : game.items) items.push_back({item.slot, item.name.data(), item.picture.bytes.data()});
+  SaveSource source{game.music,        game.scene,        game.variableCount, &game.values, items,
+                    game.clockRestart, game.clockMaximum, game.clockVariable, game.restore, game.hero};
   std::vector<uint8_t> out;
-  out.reserve(kSaveFixedBytes + game.items.size() * kSaveItemBytes);
-  Writer w(&out);
-  const auto header = SaveHeader(version);
-  w.Bytes(header.data(), header.size());
-  w.Text(game.music.starts_with("TR02") ? std::string("TR202-22.PMS") : game.music, kMusicBytes);
-  w.Text(game.scene, kSceneBytes);
-  w.U16(game.variableCount);
-  for (int16_t v : game.values) w.I16(v);
-  w.U16(static_cast<uint16_t>(game.items.size()));
-  for (const SavedItem& item : game.items) {
-    w.U16(item.slot);
-    w.Text(std::string_view(item.name.data(), strnlen(item.name.data(), kItemNameLength)), kItemNameBytes);
-    w.Bytes(item.picture.bytes.data(), kItemPictureBytes);
-  }
-  w.I16(game.clockRestart);
-  w.I16(game.clockMaximum);
-  w.I16(game.clockVariable);
-  w.U8(game.restore);
-  w.F32(game.hero.x);
-  w.F32(game.hero.y);
-  w.F32(game.hero.scale);
-  w.I16(game.hero.view);
-  w.I16(game.hero.sign);
+  EncodeInto(source, version, &out);
   return out;
 }
 
 SaveCheck DecodeSave(std::span<const uint8_t> bytes, SaveVersion version, SavedGame* out, std::string* why) {
-  const std::optional<SaveVersion> header = HeaderVersion(bytes);
-  if (!header) return Refuse(why, "no save header");
-  if (*header != version) {
-    if (why) *why = "a save of the other version";
-    return SaveCheck::OtherVersion;
-  }
-  if (bytes.size() < kSaveFixedBytes) return Refuse(why, "shorter than a save");
-  const uint16_t item_count = Reader(bytes, kItemCountAt).U16();
-  if (item_count > kInventorySlots)
-    return Refuse(why, std::to_string(item_count) + " items (at most " + std::to_string(kInventorySlots) + ")");
-  const size_t expected = kSaveFixedBytes + size_t{item_count} * kSaveItemBytes;
-  if (bytes.size() != expected)
-    return Refuse(why, std::to_string(bytes.size()) + " bytes where " + std::to_string(item_count) + " items make " +
-                           std::to_string(expected));
-
-  // Every field is checked before `out` is touched.
-  const auto music = FieldText(bytes.data() + kMusicAt, kMusicBytes);
-  const auto scene_name = FieldText(bytes.data() + kSceneAt, kSceneBytes);
-  if (!music) return Refuse(why, "the music name has no end");
-  if (!scene_name || scene_name->empty()) return Refuse(why, "no scene name");
-  if (HasSeparator(*music) || HasSeparator(*scene_name)) return Refuse(why, "a path in a name field");
-  const uint16_t variable_count = Reader(bytes, kVariableCountAt).U16();
-  if (variable_count > scene::kMaxVariables)
-    return Refuse(why, std::to_string(variable_count) + " variables (at most " +
-                           std::to_string(scene::kMaxVariables) + ")");
-  Reader items(bytes, kItemsAt);
-  for (uint16_t i = 0; i < item_count; ++i) {
-    items.Skip(2);
-    if (!std::memchr(items.Here(), 0, kItemNameBytes))
-      return Refuse(why, "item " + std::to_string(i) + ": its name has no end");
-    items.Skip(kItemNameBytes);
-    Reader picture(std::span<const uint8_t>(items.Here(), kItemPictureBytes), 0);
-    const size_t w = picture.U16(), h = picture.U16();
-    if (w * h > kMaxItemPixels)
-      return Refuse(why, "item " + std::to_string(i) + ": a " + std::to_string(w) + "x" + std::to_string(h) +
-                             " picture does not fit its field");
-    items.Skip(kItemPictureBytes);
-  }
-  Reader tail(bytes, expected - kTailBytes);
-  SavedGame g;
-  g.clockRestart = tail.I16();
-  g.clockMaximum = tail.I16();
-  g.clockVariable = tail.I16();
-  g.restore = tail.U8();
-  g.hero.x = tail.F32();
-  g.hero.y = tail.F32();
-  g.hero.scale = tail.F32();
-  g.hero.view = tail.I16();
-  g.hero.sign = tail.I16();
-  if (g.clockVariable < -1 || g.clockVariable >= scene::kMaxVariables)
-    return Refuse(why, "clock variable " + std::to_string(g.clockVariable));
-  if (!std::isfinite(g.hero.x) || !std::isfinite(g.hero.y) || !std::isfinite(g.hero.scale))
-    return Refuse(why, "the hero's position is not a number");
-  if (g.restore == 1 && (g.hero.view < 0 || g.hero.view > 4 || (g.hero.sign != 1 && g.hero.sign != -1)))
-    return Refuse(why, "the hero's view " + std::to_string(g.hero.view) + " or sign " +
-                           std::to_string(g.hero.sign) + " is out of range");
-
-  g.music = *music;
-  g.scene = *scene_name;
-  g.variableCount = variable_count;
-  Reader values(bytes, kValuesAt);
-  for (int16_t& v : g.values) v = values.I16();
-  g.items.resize(item_count);
-  Reader item(bytes, kItemsAt);
-  for (SavedItem& s : g.items) {
-    s.slot = item.U16();
-    std::memcpy(s.name.data(), item.Here(), kItemNameBytes);
-    item.Skip(kItemNameBytes);
-    // Only the picture's own bytes are kept; the rest of the field is zero.
-    const uint8_t* p = item.Here();
-    const size_t used = kItemPictureHeader + 2 * size_t(p[0] | p[1] << 8) * size_t(p[2] | p[3] << 8);
-    std::memcpy(s.picture.bytes.data(), p, used);
-    item.Skip(kItemPictureBytes);
-  }
-  *out = std::move(g);
+  if (const SaveCheck check = CheckSave(bytes, version, why); check != SaveCheck::Ok) return check;
+  *out = Decode(CheckedSave(bytes));
   return SaveCheck::Ok;
 }
 
+namespace layout {
+
+SavedGame Decode(const CheckedSave& save) {
+  SavedGame g;
+  g.music = save.Music();
+  g.scene = save.Scene();
+  g.variableCount = save.VariableCount();
+  for (int i = 0; i < scene::kMaxVariables; ++i) g.values[i] = save.Value(i);
+  g.items.resize(save.ItemCount());
+  for (int i = 0; i < save.ItemCount(); ++i) {
+    SavedItem& item = g.items[i];
+    item.slot = save.ItemSlot(i);
+    const std::string_view name = save.ItemName(i);
+    std::copy(name.begin(), name.end(), item.name.begin());
+    // Only the picture's own bytes are kept; the rest of the field is zero.
+    const uint8_t* picture = save.ItemPictureField(i);
+    std::memcpy(item.picture.bytes.data(), picture, PictureBytesUsed(picture));
+  }
+  g.clockRestart = save.ClockRestart();
+  g.clockMaximum = save.ClockMaximum();
+  g.clockVariable = save.ClockVariable();
+  g.restore = save.Restore();
+  g.hero = save.Hero();
+  return g;
+}
+
+}  // namespace layout
 }  // namespace vv::game
