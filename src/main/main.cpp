@@ -29,6 +29,8 @@ void PrintHelp() {
       "                         or a path with a '/'\n"
       "  --trace FILE           write scene changes, saves, loads and changed variables,\n"
       "                         frame by frame, to FILE (see docs/replay.md)\n"
+      "  --clock YYYY-MM-DDThh:mm  headless: the local date and time at the start\n"
+      "                         (moves with the virtual clock; default 2000-01-01T12:00)\n"
       "  --window-scale N       windowed mode: show the picture N times larger (else the\n"
       "                         setting \"WindowScale\", else the largest that fits)\n"
       "  --crash-test KIND      developer aid: provoke a fault (read, divide, stack)\n"
@@ -75,6 +77,11 @@ int main(int argc, char** argv) {
       options.session.loadFile = value("--load");
     } else if (a == "--trace") {
       options.session.tracePath = value("--trace");
+    } else if (a == "--clock") {
+      if (!vv::platform::ParseLocalTime(value("--clock"), &options.headless_options.clock_start)) {
+        std::fprintf(stderr, "VaskVeltrix: --clock takes a date and time as YYYY-MM-DDThh:mm\n");
+        return 2;
+      }
     } else if (a == "--window-scale") {
       options.window_scale = std::atoi(value("--window-scale").c_str());
     } else if (a == "--crash-test") {
