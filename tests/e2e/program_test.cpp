@@ -28,6 +28,10 @@ class Program : public ::testing::Test {
     dir_ = fs::path(::testing::TempDir()) / ("vv_e2e_" + std::to_string(::getpid()) + "_" +
                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
+    // The program starts a game: it runs in a copy of the demo's data.
+    const fs::path data = fs::path(VV_BINARY_DIR) / "data";
+    have_data_ = fs::exists(data / "RESOURCE" / "RESOURCE.PAK");
+    if (have_data_) fs::copy(data, dir_, fs::copy_options::recursive);
     fs::create_directories(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
@@ -54,9 +58,12 @@ class Program : public ::testing::Test {
   }
 
   fs::path dir_;
+  bool have_data_ = false;
 };
 
+
 TEST_F(Program, ReplayEndsWithTheWindowClosedAndAScreenshot) {
+  if (!have_data_) GTEST_SKIP() << "the demo data is not built";
   Write("r.txt", "300 move 320 240\n500 shot a.png\n800 key ESCAPE\n1000 close\n");
   Outcome r = Start("--headless --replay r.txt");
   EXPECT_EQ(r.exit_code, 1);
@@ -70,6 +77,7 @@ TEST_F(Program, ReplayEndsWithTheWindowClosedAndAScreenshot) {
 }
 
 TEST_F(Program, WholeWorkSurfaceShot) {
+  if (!have_data_) GTEST_SKIP() << "the demo data is not built";
   Write("r.txt", "500 shot w.png whole\n600 close\n");
   ASSERT_EQ(Start("--headless --replay r.txt").exit_code, 1);
   std::vector<uint8_t> rgba;
@@ -81,6 +89,7 @@ TEST_F(Program, WholeWorkSurfaceShot) {
 }
 
 TEST_F(Program, TwoRunsOfOneReplayGiveIdenticalScreenshots) {
+  if (!have_data_) GTEST_SKIP() << "the demo data is not built";
   Write("r.txt", "100 click 10 10\n700 shot a.png\n1500 shot b.png\n2000 close\n");
   ASSERT_EQ(Start("--headless --replay r.txt").exit_code, 1);
   std::string a1 = Read(dir_ / "a.png"), b1 = Read(dir_ / "b.png");

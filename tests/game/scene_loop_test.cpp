@@ -60,7 +60,7 @@ TEST_F(SceneLoop, SceneStartWritesTheSnapshotAndTheFirstFrameTheAutosave) {
   ASSERT_EQ(RunFrames(1), 1);
   ASSERT_TRUE(fs::exists("SAVEGAME/AUTOSAVE.sav"));
   const std::string snapshot = Read("SAVEGAME/tempjs"), autosave = Read("SAVEGAME/AUTOSAVE.sav");
-  ASSERT_GT(snapshot.size(), 1135u);
+  ASSERT_EQ(snapshot.size(), 1135u);  // no items
   EXPECT_EQ(autosave.substr(80), snapshot.substr(80));
   EXPECT_EQ(snapshot.substr(93, 9), "SC034.CCG");
   fs::remove("SAVEGAME/AUTOSAVE.sav");
