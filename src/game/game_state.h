@@ -71,6 +71,7 @@ struct GameState {
   std::atomic<bool> scrolling{false};      // the view is scrolling
   std::atomic<bool> sceneLoading{false};   // the waiting cursor cycles
   std::atomic<int> loadingCursorFrame{0};  // 0..9 of the "CD" pictures
+  std::atomic<bool> fullScreen{false};     // the display's mode, as the last frame saw it
   // Shared with the game tick: no script step and no tick while set.
   std::atomic<bool> gameFrozen{false};
 };

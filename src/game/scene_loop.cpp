@@ -32,6 +32,7 @@
 #include "scene/scene_state.h"
 #include "scene/variables.h"
 #include "script/interpreter.h"
+#include "shell/app.h"
 #include "shell/config.h"
 #include "shell/timing.h"
 #include "shell/window.h"
@@ -136,6 +137,12 @@ void StartInit() {
 
 // ---------------------------------------------------------------------------
 // Frame steps
+
+// The interface tick's window test runs on the timer thread; it reads the
+// display's mode from here.
+void NoteDisplayMode() {
+  Game().fullScreen = shell::Hooks().full_screen && shell::Hooks().full_screen();
+}
 
 void RememberHero() {
   if (!script::BlockingMacroRuns()) Game().rememberedHero = HeroPoseNow();
@@ -306,6 +313,7 @@ void StartScene() {
 bool RunFrame() {
   GameState& g = Game();
   shell::MarkTime();                     // 1
+  NoteDisplayMode();
   ApplyGameClock();
   RememberHero();                        // 3
   HandleQuickSaveKeys();                 // 7
