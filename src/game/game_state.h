@@ -38,7 +38,7 @@ struct GameState {
   bool gameFinished = false;
   uint32_t frameCounter = 0;
 
-  // Frame step 3: the hero as last seen while no blocking macro ran.
+  // The hero as each frame last saw him while no blocking macro ran.
   HeroPose rememberedHero;
   // A loaded game supplies the hero for the next scene start.
   bool restoreHero = false;
