@@ -28,7 +28,9 @@ struct HeroPose {
 
 struct GameState {
   std::string currentScene;         // "SC034.CCG"
-  bool sceneChangePending = false;  // ends the frame cycle
+  // Ends the frame cycle; until the new scene has loaded a fatal error
+  // leaves the sound device up.
+  bool sceneChangePending = false;
   bool playerControl = true;
   int16_t cursorMode = 0;
   int16_t selectedTool = 0;
@@ -55,9 +57,6 @@ struct GameState {
   // A movie a script asked for at the end of the scene.
   std::string endMovieName;
   bool endMovieRequested = false;
-  // The scene archives are being replaced: a fatal error then leaves the
-  // sound device up.
-  bool sceneChangeInProgress = false;
   // The cursor frame and the cursor (draw object ids, -1 none).
   int cursorFrameObject = -1;
   int cursorObject = -1;

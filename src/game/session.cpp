@@ -133,7 +133,7 @@ void BeginGameSession() {
   InstallGameParts();
 
   // Session flags.
-  g.sceneChangeInProgress = false;
+  g.sceneChangePending = false;
   g.playerControl = true;
   g.shadowsOn = true;
   g.gameFrozen = false;

@@ -17,6 +17,7 @@
 #include "scene/scene_state.h"
 #include "scene/variables.h"
 #include "script/interpreter.h"
+#include "shell/app.h"
 
 namespace vv::game {
 namespace {
@@ -76,8 +77,12 @@ TEST_F(SceneLoop, GotoSceneChangesAtTheEndOfTheFrame) {
   EXPECT_TRUE(Game().sceneChangePending);
   EXPECT_EQ(Game().currentScene, "SC035.CCG");
   EXPECT_EQ(Var("DONE"), 0);
+  // A fatal error until the new scene has loaded keeps the sound device up.
+  ASSERT_TRUE(shell::Hooks().scene_change_in_progress);
+  EXPECT_TRUE(shell::Hooks().scene_change_in_progress());
   Switch();
   EXPECT_FALSE(Game().sceneChangePending);
+  EXPECT_FALSE(shell::Hooks().scene_change_in_progress());
   EXPECT_EQ(scene::Scenes().sceneName, "SC035.CCG");
   EXPECT_TRUE(Game().wideScene);
   EXPECT_EQ(Read("SAVEGAME/tempjs").substr(93, 9), "SC035.CCG");
