@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "audio/music.h"
@@ -198,7 +197,10 @@ void LoadStartFile() {
     AfterLoad(file, SaveOutcome{SaveOutcome::OpenError, file});
     return;
   }
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // No save is larger than this; one byte more is enough for the check to refuse it.
+  std::vector<uint8_t> bytes(kMaxSaveBytes + 1);
+  in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+  bytes.resize(size_t(in.gcount()));
   AfterLoad(file, LoadGameBytes(bytes, file));
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "game/game_state.h"
@@ -174,6 +175,32 @@ TEST_F(SceneLoop, SomeScenesStoreOnlyTheirStartInAQuickSave) {
     EXPECT_EQ(Game().quickSaveMode, c.quick_save_mode) << c.scene << " LAST " << c.last;
     EXPECT_EQ(Game().noWalkScene, c.no_walk) << c.scene;
     EXPECT_EQ(Game().selectedTool, c.no_walk ? 0 : 2) << c.scene;
+  }
+}
+
+TEST_F(SceneLoop, TheCommandLinesSaveIsLoadedOnTheFirstFrame) {
+  struct Case {
+    const char* file;
+    bool loads;
+  };
+  const Case cases[] = {{"tempjs", true},         // a name in SAVEGAME
+                        {"./copy.sav", true},     // a path
+                        {"./big.sav", false},     // larger than any save: refused before reading it all
+                        {"./none.sav", false},    // cannot be opened
+                        {"none.sav", false}};     // no such save
+  for (const Case& c : cases) {
+    ResetAll();
+    SessionOptions options;
+    options.loadFile = c.file;
+    SetSessionOptions(options);
+    Begin();
+    std::filesystem::copy_file("SAVEGAME/tempjs", "copy.sav", std::filesystem::copy_options::overwrite_existing);
+    std::ofstream("big.sav", std::ios::binary) << std::string(400000, '\0');
+    EXPECT_TRUE(Session().loadFilePending);
+    RunFrames(1);
+    EXPECT_FALSE(Session().loadFilePending);
+    EXPECT_EQ(Game().sceneChangePending, c.loads) << c.file;
+    EndGameSession();
   }
 }
 
