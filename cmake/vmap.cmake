@@ -11,12 +11,6 @@ if(NOT TARGET vmapgen)
   target_link_options(vmapgen PRIVATE -fno-sanitize=all)
 endif()
 
-if(CMAKE_READELF)
-  set(VV_READELF ${CMAKE_READELF} CACHE FILEPATH "readelf for vmapgen")
-else()
-  find_program(VV_READELF readelf REQUIRED)
-endif()
-
 # The map is written when the program is linked; after a change to vmapgen
 # alone, relink the program (or delete it) to write the map anew.
 function(vv_add_vmap target)
