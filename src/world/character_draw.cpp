@@ -8,6 +8,7 @@
 
 #include "gfx/display.h"
 #include "gfx/pixels.h"
+#include "gfx/scaled_size.h"
 #include "gfx/sprites.h"
 #include "gfx/text.h"
 #include "scene/scene_state.h"
@@ -24,8 +25,6 @@ int PixelWord(std::span<const uint8_t> file, size_t at) { return file[at] | (fil
 
 // The sprite layer keeps 16-bit positions.
 int Coord(double v) { return std::clamp(TruncInt(v), -32768, 32767); }
-
-int ScaledSide(int size, float scale) { return TruncInt(static_cast<double>(size) * static_cast<double>(scale)); }
 
 std::span<const scene::Point16> LightPoints() {
   const scene::SceneDescription& d = scene::Scenes().description;
@@ -95,7 +94,7 @@ bool DrawCharacterFrame(int id, std::span<const uint8_t> file, const gfx::FrameH
   const int px = Coord(x - static_cast<double>(scale) * hx);
   const int py = Coord(y - static_cast<double>(scale) * hotspot.y);
   if (gfx::Sprites().objects[index].kind == gfx::kKindImage16) {
-    const int sw = ScaledSide(width, scale), sh = ScaledSide(height, scale);
+    const int sw = gfx::ScaledSize(width, scale), sh = gfx::ScaledSize(height, scale);
     if (sw <= 0 || sh <= 0) {
       gfx::HideDrawObject(id);
       return true;
