@@ -74,6 +74,8 @@ bool DrawCharacterFrame(int id, std::span<const uint8_t> file, const gfx::FrameH
                         float y, int sign, float scale, CharacterBuffers buffers, float* light_factor) {
   const int index = gfx::FindDrawObject(id);
   if (index < 0 || file.size() < gfx::kImage8HeaderBytes || !(scale > 0.0f)) return false;
+  // Perspective, turn and standing scales never exceed 1.0.
+  scale = std::min(scale, 1.0f);
   const int width = PixelWord(file, 0), height = PixelWord(file, 2);
   if (width <= 0 || height <= 0 || width > kMaxDrawnSide || height > kMaxDrawnSide) return false;
 
