@@ -71,8 +71,9 @@ inline std::vector<uint8_t> Whole16(int w, int h, uint16_t colour) {
 // Fresh sprite layer, scene, script and world, with a background.
 inline void FreshWorld() {
   static std::vector<uint8_t> background = Whole16(1024, 480, 0x1082);
-  gfx::ResetSpriteLayer();
+  // Emptying the table is enough; the layer's buffers stay allocated.
   world::ResetWorld();
+  while (gfx::Sprites().count > 0) gfx::DropDrawObject(gfx::Sprites().objects[0].id);
   scene::ResetScene();
   script::ResetScript();
   script::ResetInterpreter();

@@ -96,6 +96,10 @@ WorldState& World() { return g_world; }
 
 void ResetWorld() {
   WorldState& w = World();
+  // The characters' draw objects show the buffers that go now.
+  if (w.hero.draw_object >= 0) gfx::DropDrawObject(w.hero.draw_object);
+  for (Person& p : w.persons)
+    if (p.draw_object >= 0) gfx::DropDrawObject(p.draw_object);
   w.sprites = HeroSpriteSet{};
   w.hero = HeroState{};
   for (int p = 0; p < kMaxPersons; ++p) {

@@ -66,7 +66,8 @@ struct WorldState {
 
 WorldState& World();
 // The whole state back to a program start (sprite sets emptied, hero at his
-// start values, no persons, no animas); keeps nothing of the sprite layer.
+// start values, no persons, no animas); the characters' draw objects leave
+// the sprite layer.
 void ResetWorld();
 
 }  // namespace vv::world
