@@ -2,7 +2,6 @@
 // the persons. A person operand of -1, 17 to 101, or the hero in a command
 // for persons only does nothing; in "INIT" after a loaded game the hero's
 // placing and turning commands leave him where the save put him.
-#include <cstdlib>
 #include <string_view>
 
 #include "gfx/sprites.h"
@@ -188,15 +187,19 @@ void ShowFrame(Step& step) {
   r.showing_fixed_frame = true;
 }
 
-// The facing codes a STAY word may be.
+// The facing codes (view x sign) a STAY word may be.
 bool FacingOfWord(std::string_view w, Facing* out) {
-  static constexpr std::string_view kCodes[] = {"0", "1", "-1", "2", "3", "-3", "4", "-4"};
-  for (std::string_view code : kCodes) {
-    if (w != code) continue;
-    const int v = std::atoi(std::string(code).c_str());
-    *out = {static_cast<int16_t>(std::abs(v)), static_cast<int16_t>(v < 0 ? -1 : 1)};
-    return true;
-  }
+  struct Code {
+    std::string_view word;
+    Facing facing;
+  };
+  static constexpr Code kCodes[] = {{"0", {0, 1}},  {"1", {1, 1}},   {"-1", {1, -1}}, {"2", {2, 1}},
+                                    {"3", {3, 1}},  {"-3", {3, -1}}, {"4", {4, 1}},   {"-4", {4, -1}}};
+  for (const Code& c : kCodes)
+    if (w == c.word) {
+      *out = c.facing;
+      return true;
+    }
   return false;
 }
 
