@@ -17,7 +17,7 @@ function(vv_add_vmap target)
   add_dependencies(${target} vmapgen)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND $<TARGET_FILE:vmapgen> $<TARGET_FILE:${target}> $<TARGET_FILE_DIR:${target}>/vmap.map
-            --source-root ${CMAKE_SOURCE_DIR} --readelf ${VV_READELF}
+            --source-root ${CMAKE_SOURCE_DIR} --build-dir ${CMAKE_BINARY_DIR} --readelf ${VV_READELF}
     COMMENT "Writing vmap.map for ${target}"
     VERBATIM)
 endfunction()
