@@ -177,7 +177,6 @@ void BM_StepAnimasBusyScene(benchmark::State& state) {
   world::ResetWorldForScene();
   for (int i = 0; i < 10; ++i) world::StartAnima(i, false, 0, world::kModeLoop, 0);
   world::StartAnima(10, false, 0, world::kModeStreamLoop, 0);
-  world::SetMixing(0);
   Measure(state, 640 * 480 * 2, [&] {
     world::TickAnimaCountdowns();
     world::StepAnimas();
