@@ -118,7 +118,7 @@ void BM_DrawCharacterFrame100x270(benchmark::State& state) {
   world::WorldState& ws = world::World();
   int k = 0;
   // The output is the 60 x 162 pre-scaled picture; the memcpy moves the
-  // frame's own 16-bit pixels, as the yardstick asks.
+  // frame's own 16-bit pixels.
   Measure(state, 100 * 270 * 2, [&] {
     world::DrawCharacterFrame(id, frames[k & 1], {50, 50, 265}, 300.0f + (k & 7), 420.0f, -1, 0.6f,
                               {&ws.hero_frame, &ws.hero_scaled}, nullptr);
