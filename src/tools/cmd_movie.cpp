@@ -166,7 +166,8 @@ int Decode(Args& args) {
   std::string error;
   if (!movie::ParseAvx(file, args[0], &m, &error)) return Fail(error);
 
-  auto state = std::make_unique<movie::MovieDecodeState>();
+  auto decode = std::make_unique<movie::OwnedMovieDecode>();
+  movie::MovieDecodeState* state = &decode->state;
   std::vector<uint16_t> picture;
   size_t n = 0;
   for (const auto& info : m.frames) {
