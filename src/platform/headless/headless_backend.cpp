@@ -146,7 +146,12 @@ class HeadlessBackend final : public Backend {
     audio_cb_ = std::move(callback);
     audio_start_us_ = now_us_;
     audio_frames_done_ = 0;
-    if (!options_.audio_out.empty() && !wav_open_) wav_open_ = wav_.Open(options_.audio_out, rate);
+    if (!options_.audio_out.empty() && !wav_open_) {
+      wav_open_ = wav_.Open(options_.audio_out, rate);
+      // The capture starts at virtual time 0, whenever the device opened.
+      const std::vector<int16_t> before(static_cast<size_t>(now_us_ * static_cast<uint64_t>(rate) / 1000000) * 2, 0);
+      if (wav_open_) wav_.Write(before.data(), before.size());
+    }
     return true;
   }
   void PauseAudio(bool paused) override { audio_paused_ = paused; }
