@@ -190,6 +190,7 @@ TEST_F(DemoMovie, PlaysWithSubtitlesShownAndGoneThenEnds) {
 }
 
 TEST_F(DemoMovie, PicturesKeepToTheSoundAlsoAcrossALostFocus) {
+  double ended_ms[2] = {0, 0};
   for (const std::string replay : {"", "2500 deactivate\n3600 activate\n"}) {
     const std::string d = dir().string();
     fs::remove_all(dir() / "frames");
@@ -204,7 +205,12 @@ TEST_F(DemoMovie, PicturesKeepToTheSoundAlsoAcrossALostFocus) {
     ASSERT_EQ(offsets.size(), 8u) << replay;
     for (double o : offsets) EXPECT_NEAR(o, 0.0, 45.0) << replay;
     EXPECT_LT(*std::max_element(offsets.begin(), offsets.end()) - *std::min_element(offsets.begin(), offsets.end()), 25.0);
+    std::ifstream times(dir() / "times.txt");
+    unsigned long long n = 0, us = 0;
+    while (times >> n >> us) ended_ms[replay.empty() ? 0 : 1] = us / 1000.0;
   }
+  // Picture, sound and clock stood still together for the 1.1 s away.
+  EXPECT_NEAR(ended_ms[1] - ended_ms[0], 1100.0, 60.0);
 }
 
 TEST_F(DemoMovie, OutroShowsCreditsAndCyclesAndFadesToSilence) {
