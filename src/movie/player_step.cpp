@@ -220,7 +220,10 @@ int ReadBlockSize() {
   MovieState& s = Player();
   s.read_size = 0;
   // Fewer than four bytes left is the end of the file as much as none.
-  if (s.file_length - s.bytes_read < 4) return 0;
+  if (s.file_length - s.bytes_read < 4) {
+    s.bytes_read = std::max(s.bytes_read, s.file_length);
+    return 0;
+  }
   uint8_t size_field[4];
   if (io::ReadFile(s.slot, size_field, 4) != 0) return -1;
   s.bytes_read += 4;

@@ -57,6 +57,12 @@ TEST_F(PlayerTest, BrokenFilesEndTheMovie) {
       {"a file cut inside its second block", [&](auto& b) { b.resize(second_block + 700); }, 0},
       {"a file cut inside a frame size field", [&](auto& b) { b.resize(good.Frame(40) + 2); }, 0},
       {"more sequences counted than there are", [&](auto& b) { b[0] = 9; }, 0},
+      {"stray bytes behind the last block",
+       [&](auto& b) {
+         b[0] = 9;
+         b.insert(b.end(), {7, 7, 7});
+       },
+       0},
       {"nothing behind the sound prologue", [&](auto& b) { b.resize(kAvxHeaderBytes + kSoundPrologueBytes); }, 0},
       {"a file cut inside the sound prologue", [&](auto& b) { b.resize(5000); }, -1},
       {"an empty file", [&](auto& b) { b.clear(); }, -1},
