@@ -253,6 +253,12 @@ TEST_F(PlayerTest, OutroOverlaysAndFadeFollowTheFinishedSequences) {
   EXPECT_TRUE(cycle) << "the cycle pictures follow the frame number";
   EXPECT_EQ(Player().finished, 20);
   EXPECT_EQ(ChannelVolumeDb(), audio::kSilentDb) << "volume 0 on the last frame";
+  // Drawn again, index 0 is the background (with the first cycle picture in
+  // it since 7 sequences), not palette entry 0.
+  std::fill(gfx::Display().work.begin(), gfx::Display().work.end(), 0x1234);
+  EXPECT_EQ(RedrawMovieFrame(), 0);
+  EXPECT_EQ(Pixel(500, 50), 0x4208);
+  EXPECT_EQ(Pixel(40, 5), 0xF800);
 }
 
 TEST_F(PlayerTest, MissingMovieIsSkippedWithOneLineAndNoDialog) {
