@@ -112,9 +112,18 @@ TEST_F(Program, AnswersLikeALinuxProgram) {
   EXPECT_EQ(version.out.rfind("VaskVeltrix ", 0), 0u);
   Outcome bad = Start("--no-such-option");
   EXPECT_EQ(bad.exit_code, 2);
-  Outcome nodisplay = Start("", "-u DISPLAY -u WAYLAND_DISPLAY");
+  Outcome nodisplay = Start("", "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
   EXPECT_EQ(nodisplay.exit_code, 1);
   EXPECT_NE(nodisplay.err.find("--headless"), std::string::npos);
+}
+
+// Without DISPLAY the user may still have chosen an SDL video driver; the
+// program hands the choice to SDL, which names what it cannot use.
+TEST_F(Program, AnExplicitVideoDriverNeedsNoDisplay) {
+  Outcome r = Start("", "-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=no-such-driver");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err.find("no display found"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("no-such-driver"), std::string::npos) << r.err;
 }
 
 TEST_F(Program, BadReplayIsReportedWithItsLine) {
