@@ -3,8 +3,8 @@
 // offscreen work surface and no sound, in the plain or the outro mode. Every
 // movie must end within a number of steps bounded by the bytes it is made of.
 //
-// Input: byte 0 chooses the mode (bit 0: outro) and the screen format (bit 1:
-// 5-5-5); bytes 1-2 give the length of the subtitle file that follows; the
+// Input: byte 0 chooses the mode (bits 0-2 all set: outro) and the screen
+// format (bit 3: 5-5-5); bytes 1-2 give the length of the subtitle file that follows; the
 // rest is the movie without its 110,272-byte sound prologue (its 4-byte
 // header, then the blocks), which the target supplies.
 #include <fcntl.h>
@@ -66,14 +66,16 @@ std::vector<uint8_t> Image8(int w, int h, bool packed) {
 
 struct Bench {
   std::unique_ptr<movie::MovieBufferSet> buffers = std::make_unique<movie::MovieBufferSet>();
-  std::vector<uint8_t> prologue = std::vector<uint8_t>(movie::kSoundPrologueBytes, 0);
+  // The file's first bytes: the input's header, then the prologue it lacks.
+  std::vector<uint8_t> head = std::vector<uint8_t>(movie::kAvxHeaderBytes + movie::kSoundPrologueBytes, 0);
 
   Bench() {
     platform::HeadlessOptions options;
     options.idle_close_ms = UINT32_MAX;
     platform::Install(platform::MakeHeadlessBackend(options, nullptr));
     shell::StartTimers(nullptr);
-    prologue[0] = 51;  // two-channel ADPCM
+    head[movie::kAvxHeaderBytes] = 51;  // two-channel ADPCM
+    gfx::UseOffscreenWorkSurface(false);
     char shm[] = "/dev/shm/vv_fuzz_movie_XXXXXX";
     char tmp[] = "/tmp/vv_fuzz_movie_XXXXXX";
     for (char* dir : {shm, tmp})
@@ -88,8 +90,8 @@ struct Bench {
     const auto credits = Image8(200, 90, true), cycle = Image8(60, 40, false);
     WriteFile(m + "credits.pbm", credits.data(), credits.size());
     for (const char* c : {"cykl1.bm", "cykl2.bm", "cykl3.bm"}) WriteFile(m + c, cycle.data(), cycle.size());
-    std::vector<uint8_t> back = {0x80, 0x02, 0xE0, 0x01};  // 640 x 480
-    back.resize(4 + 640 * 480 * 2, 0x21);
+    std::vector<uint8_t> back = {64, 0, 48, 0};  // smaller than the screen: the rest stays black
+    back.resize(4 + 64 * 48 * 2, 0x21);
     WriteFile(m + "F16.BM", back.data(), back.size());
   }
 };
@@ -99,10 +101,13 @@ Bench& Setup() {
   return bench;
 }
 
-// Lets the virtual clock run to the next timer slot, as the pump does.
+// Lets the virtual clock run, as the pump's waits do: to just before the
+// next frame is due, or one tick when it is (nearly) due.
 void LetTimePass() {
   auto& b = platform::Get();
-  b.WaitUntil(shell::NextSlotDueMicros());
+  const int64_t due = movie::FrameDue();
+  const uint64_t ticks = due > 2 ? uint64_t(due - 1) : 1;
+  b.WaitUntil(b.NowMicros() + ticks * shell::kTickMs * 1000);
   shell::RunDueSlots();
 }
 
@@ -111,26 +116,27 @@ void LetTimePass() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Bench& bench = Setup();
   if (size < 3) return 0;
-  const bool outro = data[0] & 1;
-  gfx::UseOffscreenWorkSurface(data[0] & 2);
+  // The outro loads and converts 2 MB of side pictures: one input in eight.
+  const bool outro = (data[0] & 7) == 7;
+  gfx::Display().format555 = data[0] & 8;
   const size_t dlg = std::min<size_t>(data[1] | data[2] << 8, size - 3);
   const uint8_t* avx = data + 3 + dlg;
   const size_t avx_size = size - 3 - dlg;
 
   const int home = ::open(".", O_RDONLY | O_DIRECTORY);
   if (::chdir(g_scratch) != 0) std::abort();
-  const size_t head = std::min(avx_size, movie::kAvxHeaderBytes);
-  std::vector<uint8_t> file(avx, avx + head);
-  if (avx_size >= movie::kAvxHeaderBytes) file.insert(file.end(), bench.prologue.begin(), bench.prologue.end());
-  WriteFile("MOVIES/F16.AVX", file.data(), file.size(), avx + head, avx_size - head);
+  const size_t header = std::min(avx_size, movie::kAvxHeaderBytes);
+  std::memcpy(bench.head.data(), avx, header);
+  const size_t first = avx_size >= movie::kAvxHeaderBytes ? bench.head.size() : header;
+  WriteFile("MOVIES/F16.AVX", bench.head.data(), first, avx + header, avx_size - header);
   if (dlg) WriteFile("MOVIES/F16.DLG", data + 3, dlg);
   else ::unlink("MOVIES/F16.DLG");
 
   if (movie::OpenMovie("MOVIES\\F16.AVX", outro ? movie::MovieMode::Outro : movie::MovieMode::Plain,
                        bench.buffers->View()) == 1) {
-    // The clock moves one tick a step; a frame waits 200 ticks at most and
-    // takes at least 14 bytes, a stall reads or gives way to the next frame.
-    const uint64_t most = 32 * uint64_t(size) + 2000;
+    // A frame takes at least 14 bytes and a few steps (the wait, the frame);
+    // a stall step reads or gives way to the next frame.
+    const uint64_t most = 8 * uint64_t(size) + 2000;
     uint64_t steps = 0;
     while (movie::PlayMovieStep() == 1) {
       if (++steps > most) __builtin_trap();
@@ -168,7 +174,8 @@ extern "C" size_t VvFuzzSeed(size_t index, uint8_t* out, size_t max) {
   const std::vector<uint16_t> px(8 * 3, 0xF800);
   movie::AppendSubtitle(movie::PictureSubtitle{1, 3, 10, 20, 8, 3, {}, 0}, px, &dlg);
   movie::AppendSubtitle(movie::PictureSubtitle{3, 5, 600, 470, 8, 3, {}, 0}, px, &dlg);
-  std::vector<uint8_t> bytes = {uint8_t(index), uint8_t(dlg.size()), uint8_t(dlg.size() >> 8)};
+  const uint8_t modes[] = {0, 7, 8, 15};
+  std::vector<uint8_t> bytes = {modes[index % 4], uint8_t(dlg.size()), uint8_t(dlg.size() >> 8)};
   bytes.insert(bytes.end(), dlg.begin(), dlg.end());
   bytes.insert(bytes.end(), avx.begin(), avx.begin() + movie::kAvxHeaderBytes);
   bytes.insert(bytes.end(), avx.begin() + movie::kAvxHeaderBytes + movie::kSoundPrologueBytes, avx.end());

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <span>
 #include <string>
@@ -85,13 +86,19 @@ class MovieBufferSet {
   MovieBuffers view_;
 };
 
-// The outro's side pictures, loaded by OpenMovie and freed by CloseMovie.
+// The outro's side pictures, loaded by OpenMovie and freed by CloseMovie:
+// fixed-size blocks, filled only as far as the files go.
 struct OutroPictures {
-  std::vector<uint8_t> credits;               // the ".pbm" file
+  std::unique_ptr<uint8_t[]> credits;               // the ".pbm" file, kCreditsFileBytes
   gfx::PackedImage8 credits_view;
-  std::vector<uint8_t> cycles[kOutroCycles];  // "cykl1.bm" .. "cykl3.bm"
+  std::unique_ptr<uint8_t[]> cycles[kOutroCycles];  // "cykl1.bm" .. "cykl3.bm", kCycleFileBytes each
   gfx::Image8 cycle_views[kOutroCycles];
-  std::vector<uint16_t> background;           // kWorkWidth x kWorkHeight, screen format
+  // kWorkWidth x kWorkHeight in the screen's format; zeroed pages from the
+  // system, so only the rows the picture fills are touched.
+  struct Free {
+    void operator()(uint16_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<uint16_t[], Free> background;
 };
 
 struct MovieState {

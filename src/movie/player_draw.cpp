@@ -42,14 +42,14 @@ void CreditsIntoBackground(MovieState& s) {
   uint16_t palette[gfx::kPaletteColours];
   credits = OnScreenPalette(credits, palette);
   gfx::DrawScaled8(std::min(credits.width, kWorkWidth), std::min(credits.height, kWorkHeight), gfx::kStepOne, 0, 0,
-                   credits, kWorkWidth, 0, 0, s.outro->background.data());
+                   credits, kWorkWidth, 0, 0, s.outro->background.get());
 }
 
 void CycleIntoBackground(MovieState& s) {
   uint16_t palette[gfx::kPaletteColours];
   const gfx::Image8 cycle = OnScreenPalette(s.outro->cycle_views[0], palette);
   gfx::DrawScaled8Transparent(std::min(cycle.width, kWorkWidth - kCycleX), std::min(cycle.height, kWorkHeight),
-                              gfx::kStepOne, 0, 0, cycle, kWorkWidth, kCycleX, 0, s.outro->background.data());
+                              gfx::kStepOne, 0, 0, cycle, kWorkWidth, kCycleX, 0, s.outro->background.get());
 }
 
 // Draws the rectangle from the index frame: rows of the sequence's width,
@@ -60,7 +60,7 @@ void RedrawRect(const MovieState& s, int x0, int y0, int x1, int y1) {
   const gfx::DisplayState& d = gfx::Display();
   const int width = s.decode.sequence.width;
   const uint16_t* palette = s.decode.palette;
-  const uint16_t* back = s.outro ? s.outro->background.data() : nullptr;
+  const uint16_t* back = s.outro ? s.outro->background.get() : nullptr;
   const std::span<const uint8_t> index = s.decode.index_frame;
   for (int y = y0; y < y1; ++y) {
     uint16_t* dst = d.surface_pixels + static_cast<ptrdiff_t>(y) * d.surface_pitch;
@@ -114,7 +114,7 @@ int DecodeMovieFrame(const MovieFrame& frame) {
   const FrameDraw* target = nullptr;
   if (d.surface_pixels && d.surface_pitch > 0) {
     draw.target = PixelTarget{d.surface_pixels, d.surface_pitch, kWorkHeight};
-    if (outro && d.surface_pitch == kWorkWidth) draw.background = s.outro->background.data();
+    if (outro && d.surface_pitch == kWorkWidth) draw.background = s.outro->background.get();
     target = &draw;
   }
   // The first frames while 7 sequences are finished leave the cycle

@@ -3,6 +3,7 @@
 // instead of asking.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "audio/sound_device.h"
 #include "gfx/display.h"
@@ -44,17 +45,18 @@ std::string WithEnding(const std::string& path, const char* ending) {
   return p;
 }
 
-// Loads a side file into `bytes` (at most `most` of it). False after the
-// handler has named a missing file, or with a line for one that does not fit.
-bool LoadSide(const std::string& name, size_t most, std::vector<uint8_t>* bytes) {
-  bytes->assign(most, 0);
-  const int64_t length = io::LoadFile(name.c_str(), bytes->data(), static_cast<uint32_t>(most));
+// Loads a side file into a new block of `most` bytes and gives the bytes
+// the file filled. False after the handler has named a missing file, or with
+// a line for one that does not fit.
+bool LoadSide(const std::string& name, size_t most, std::unique_ptr<uint8_t[]>* block, std::span<uint8_t>* bytes) {
+  *block = std::make_unique_for_overwrite<uint8_t[]>(most);
+  const int64_t length = io::LoadFile(name.c_str(), block->get(), static_cast<uint32_t>(most));
   if (length < 0) return false;
   if (static_cast<uint64_t>(length) > most) {
     std::fprintf(stderr, "Movie skipped: %s: larger than its %zu-byte buffer\n", name.c_str(), most);
     return false;
   }
-  bytes->resize(static_cast<size_t>(length));
+  *bytes = std::span<uint8_t>(block->get(), static_cast<size_t>(length));
   return true;
 }
 
@@ -68,14 +70,15 @@ bool LoadOutro(const std::string& path, MovieState& s) {
   const std::string dir = Directory(path);
   std::string error;
   const std::string credits = dir + "credits.pbm";
-  if (!LoadSide(credits, kCreditsFileBytes, &outro->credits)) return false;
-  if (!gfx::ViewPackedImage8(outro->credits, credits, &outro->credits_view, &error)) return Refuse(error);
+  std::span<uint8_t> bytes;
+  if (!LoadSide(credits, kCreditsFileBytes, &outro->credits, &bytes)) return false;
+  if (!gfx::ViewPackedImage8(bytes, credits, &outro->credits_view, &error)) return Refuse(error);
   if (gfx::DecodedImage8Bytes(outro->credits_view) > s.buffers.delta.size())
     return Refuse(credits + ": too large to unpack into the movie's delta buffer");
   for (int k = 0; k < kOutroCycles; ++k) {
     const std::string name = dir + "cykl" + std::to_string(k + 1) + ".bm";
-    if (!LoadSide(name, kCycleFileBytes, &outro->cycles[k])) return false;
-    if (!gfx::ViewImage8(outro->cycles[k], name, &outro->cycle_views[k], &error)) return Refuse(error);
+    if (!LoadSide(name, kCycleFileBytes, &outro->cycles[k], &bytes)) return false;
+    if (!gfx::ViewImage8(bytes, name, &outro->cycle_views[k], &error)) return Refuse(error);
   }
   // The background goes through the stream buffer, which is free until the
   // movie starts, into a picture laid out as the work surface.
@@ -86,9 +89,11 @@ bool LoadOutro(const std::string& path, MovieState& s) {
   gfx::Image16 picture;
   if (!gfx::ViewImage16(s.buffers.stream.first(static_cast<size_t>(length)), back, &picture, &error)) return Refuse(error);
   if (gfx::Display().format555) gfx::ConvertImage16To555(picture);
-  outro->background.assign(size_t{gfx::kWorkWidth} * gfx::kWorkHeight, 0);
+  outro->background.reset(
+      static_cast<uint16_t*>(std::calloc(size_t{gfx::kWorkWidth} * gfx::kWorkHeight, sizeof(uint16_t))));
+  if (!outro->background) return Refuse("no memory for the outro's background");
   gfx::CopyRect(0, 0, std::min(picture.width, gfx::kWorkWidth), std::min(picture.height, gfx::kWorkHeight),
-                picture.width, picture.pixels, 0, 0, gfx::kWorkWidth, outro->background.data());
+                picture.width, picture.pixels, 0, 0, gfx::kWorkWidth, outro->background.get());
   s.outro = std::move(outro);
   return true;
 }
@@ -103,7 +108,7 @@ bool LoadSubtitles(const std::string& path, MovieState& s) {
   std::string why;
   if (static_cast<uint64_t>(length) > buffer.size()) {
     std::fprintf(stderr, "%s: larger than the %zu-byte subtitle buffer: no subtitles\n", dlg.c_str(), buffer.size());
-    std::fill(buffer.begin(), buffer.end(), 0);
+    std::memset(buffer.data(), 0, buffer.size());
     return true;
   }
   const std::span<const uint8_t> file = buffer.first(static_cast<size_t>(length));
@@ -113,7 +118,7 @@ bool LoadSubtitles(const std::string& path, MovieState& s) {
     if (read == SubtitleRead::End) break;
     if (read == SubtitleRead::Broken) {
       std::fprintf(stderr, "%s: %s: no subtitles\n", dlg.c_str(), why.c_str());
-      std::fill(buffer.begin(), buffer.end(), 0);
+      std::memset(buffer.data(), 0, buffer.size());
       return true;
     }
     at += kSubtitleHeaderBytes + r.pixels.size();
@@ -201,8 +206,7 @@ int OpenMovie(const std::string& path, MovieMode mode, const MovieBuffers& buffe
   s.buffers.sound_scratch = buffers.sound_scratch.first(kSoundScratchBytes / 2);
   s.decode.index_frame = buffers.index_frame.first(kIndexFrameBytes);
   s.decode.delta = buffers.delta;
-  std::fill(buffers.subtitles.begin(), buffers.subtitles.end(), 0);
-  std::fill(s.decode.index_frame.begin(), s.decode.index_frame.end(), 0);
+  std::memset(buffers.subtitles.data(), 0, buffers.subtitles.size());
   s.sound = audio::SoundAvailable();
   io::SetFileErrorHandler(&GiveUpOnMovieFile);
 
