@@ -3,7 +3,7 @@
 // offscreen work surface and no sound, in the plain or the outro mode. Every
 // movie must end within a number of steps bounded by the bytes it is made of.
 //
-// Input: byte 0 chooses the mode (bits 0-2 all set: outro) and the screen
+// Input: byte 0 chooses the mode (bits 0-2 all set: outro, see below) and the screen
 // format (bit 3: 5-5-5); bytes 1-2 give the length of the subtitle file that follows; the
 // rest is the movie without its 110,272-byte sound prologue (its 4-byte
 // header, then the blocks), which the target supplies.
@@ -116,8 +116,10 @@ void LetTimePass() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Bench& bench = Setup();
   if (size < 3) return 0;
-  // The outro loads and converts 2 MB of side pictures: one input in eight.
-  const bool outro = (data[0] & 7) == 7;
+  // Opening the outro costs some twenty plain runs (2 MB of side pictures
+  // mapped and freed): it is taken for one outro-marked input in eight, those
+  // whose length is a multiple of 8.
+  const bool outro = (data[0] & 7) == 7 && size % 8 == 0;
   gfx::Display().format555 = data[0] & 8;
   const size_t dlg = std::min<size_t>(data[1] | data[2] << 8, size - 3);
   const uint8_t* avx = data + 3 + dlg;
@@ -179,6 +181,7 @@ extern "C" size_t VvFuzzSeed(size_t index, uint8_t* out, size_t max) {
   bytes.insert(bytes.end(), dlg.begin(), dlg.end());
   bytes.insert(bytes.end(), avx.begin(), avx.begin() + movie::kAvxHeaderBytes);
   bytes.insert(bytes.end(), avx.begin() + movie::kAvxHeaderBytes + movie::kSoundPrologueBytes, avx.end());
+  bytes.resize((bytes.size() + 7) / 8 * 8, 0);  // so that the outro seeds play the outro
   const size_t n = std::min(max, bytes.size());
   std::memcpy(out, bytes.data(), n);
   return n;

@@ -108,7 +108,6 @@ bool LoadSubtitles(const std::string& path, MovieState& s) {
   std::string why;
   if (static_cast<uint64_t>(length) > buffer.size()) {
     std::fprintf(stderr, "%s: larger than the %zu-byte subtitle buffer: no subtitles\n", dlg.c_str(), buffer.size());
-    std::memset(buffer.data(), 0, buffer.size());
     return true;
   }
   const std::span<const uint8_t> file = buffer.first(static_cast<size_t>(length));
@@ -118,7 +117,6 @@ bool LoadSubtitles(const std::string& path, MovieState& s) {
     if (read == SubtitleRead::End) break;
     if (read == SubtitleRead::Broken) {
       std::fprintf(stderr, "%s: %s: no subtitles\n", dlg.c_str(), why.c_str());
-      std::memset(buffer.data(), 0, buffer.size());
       return true;
     }
     at += kSubtitleHeaderBytes + r.pixels.size();
