@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "bench_support.h"
 #include "gfx/font.h"
 #include "gfx/text.h"
 #include "movie/avx.h"
@@ -18,52 +19,14 @@ namespace {
 
 using namespace vv::movie;
 
-constexpr int kW = 640, kH = 480;
-constexpr size_t kBytes = size_t{kW} * kH * 2;
+using vv::bench::MemcpySeconds;
+using vv::bench::ReportRatio;
 
-double MemcpySeconds() {
-  static const double seconds = [] {
-    std::vector<uint16_t> a(kW * kH, 1), b(kW * kH);
-    for (int i = 0; i < 20; ++i) std::memcpy(b.data(), a.data(), kBytes);
-    const int n = 400;
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < n; ++i) {
-      std::memcpy(b.data(), a.data(), kBytes);
-      benchmark::DoNotOptimize(b.data());
-      benchmark::ClobberMemory();
-    }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / n;
-  }();
-  return seconds;
-}
+constexpr int kW = vv::bench::kPictureW, kH = vv::bench::kPictureH;
+constexpr size_t kBytes = vv::bench::kPictureBytes;
 
-// Wall time per iteration of the loop that just ran, over one memcpy.
-void ReportRatio(benchmark::State& state, std::chrono::steady_clock::time_point start) {
-  const double per = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                     static_cast<double>(state.iterations());
-  state.counters["x_memcpy"] = per / MemcpySeconds();
-}
-
-// A picture with smooth bands (what escape-RLE is for) and some noise.
-std::vector<uint8_t> Picture(unsigned seed) {
-  std::mt19937 rng(seed);
-  std::vector<uint8_t> p(size_t{kW} * kH);
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) p[size_t(y) * kW + x] = uint8_t((y / 8 + x / 64) % 200 + (rng() % 16 == 0 ? rng() % 40 : 0));
-  return p;
-}
-
-// The next picture with about 30% of the pixels changed, in runs.
-std::vector<uint8_t> Changed(const std::vector<uint8_t>& prev) {
-  std::mt19937 rng(7);
-  std::vector<uint8_t> cur = prev;
-  size_t changed = 0;
-  while (changed < cur.size() * 3 / 10) {
-    const size_t at = rng() % cur.size(), len = 4 + rng() % 60;
-    for (size_t i = at; i < at + len && i < cur.size(); ++i, ++changed) cur[i] = uint8_t(rng());
-  }
-  return cur;
-}
+using vv::bench::Changed;
+using vv::bench::Picture;
 
 void BM_Memcpy640x480(benchmark::State& state) {
   std::vector<uint16_t> a(kW * kH, 1), b(kW * kH);

@@ -20,8 +20,9 @@ namespace {
 using namespace vv::movie;
 
 struct Scratch {
-  MovieDecodeState movie;
+  OwnedMovieDecode movie;
   std::vector<uint16_t> screen = std::vector<uint16_t>(1024 * 480);
+  std::vector<uint16_t> background = std::vector<uint16_t>(1024 * 480, 0x1234);
   std::vector<uint8_t> delta = std::vector<uint8_t>(kMovieDeltaBufferBytes);
   uint16_t palette[kPaletteEntries] = {};
 };
@@ -45,14 +46,14 @@ void AsMovie(const uint8_t* data, size_t size) {
       MovieFrame f;
       std::string why;
       if (ParseMovieFrame(std::span<const uint8_t>(file).subspan(kAvxHeaderBytes + kSoundPrologueBytes + 4), true, &f, &why))
-        ApplyMovieFrame(w.movie, f, false, nullptr, &why);
+        ApplyMovieFrame(w.movie.state, f, false, nullptr, &why);
     }
     return;
   }
-  const PixelTarget screen{w.screen.data(), 1024, 480};
+  const FrameDraw screen{{w.screen.data(), 1024, 480}, size % 2 ? w.background.data() : nullptr};
   for (const auto& info : m.frames) {
     std::string why;
-    ApplyMovieFrame(w.movie, info.frame, info.sequence % 2 == 1, &screen, &why);
+    ApplyMovieFrame(w.movie.state, info.frame, info.sequence % 2 == 1, &screen, &why);
   }
 }
 

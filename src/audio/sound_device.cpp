@@ -233,7 +233,10 @@ uint32_t ChannelPosition(int channel) {
   const ChannelRecord& rec = Sound().channels[PhysicalChannel(channel)];
   if (!rec.buffer.exists.load(std::memory_order_acquire)) return 0;
   const uint64_t bytes = rec.buffer.played.load(std::memory_order_acquire) * 2u * uint64_t(rec.buffer.channels);
-  if (rec.stream) return uint32_t(bytes);
+  if (rec.stream) {
+    const uint32_t loop = rec.stream->LoopBytes();
+    return loop ? uint32_t(bytes % loop) : uint32_t(bytes);
+  }
   if (rec.loop_end > rec.loop_start && bytes >= rec.loop_end)
     return rec.loop_start + uint32_t((bytes - rec.loop_end) % (rec.loop_end - rec.loop_start));
   return uint32_t(std::min<uint64_t>(bytes, rec.total_size));

@@ -46,6 +46,10 @@ class ChannelStream {
   // Writes up to `frames` frames of interleaved 16-bit samples; fewer means
   // the stream has ended.
   virtual size_t Fill(int16_t* out, size_t frames) = 0;
+  // A stream that plays one block of its own over and over (the movie's
+  // sound ring) gives the block's size: the channel's position is then the
+  // offset inside it. 0 for a stream that runs on.
+  virtual uint32_t LoopBytes() const { return 0; }
 };
 
 // What the platform would be: the output device and the refill worker.

@@ -4,6 +4,7 @@
 
 #include "gfx/display.h"
 #include "gfx/sprites.h"
+#include "movie/player.h"
 #include "shell/app.h"
 #include "shell/window.h"
 
@@ -14,6 +15,10 @@ void ToggleFullScreen() { gfx::RequestFullScreen(!gfx::DisplayFullScreen()); }
 int ViewOffset() { return gfx::Display().view_offset_x; }
 bool AppActive() { return shell::Window().window_active != 0; }
 void ShutDown() { gfx::ShutDownDisplay(); }
+// While a movie is open its own picture is drawn again, else the game's.
+void Repaint() {
+  if (movie::RedrawMovieFrame() == 1) gfx::RepaintDisplayList();
+}
 
 }  // namespace
 
@@ -22,7 +27,7 @@ int StartDisplay(bool full_screen) {
   h.display_busy = &gfx::DisplayBusy;
   h.present_frame = &gfx::PresentFrameHook;
   h.display_restoring = &gfx::DisplayRestoring;
-  h.repaint = &gfx::RepaintDisplayList;
+  h.repaint = &Repaint;
   h.shut_down_display = &ShutDown;
   h.full_screen = &gfx::DisplayFullScreen;
   h.display_origin_x = &ViewOffset;

@@ -2,6 +2,7 @@
 // the normal shutdown.
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +36,11 @@ void PrintHelp() {
       "                         setting \"WindowScale\", else the largest that fits)\n"
       "  --crash-test KIND      developer aid: provoke a fault (read, divide, stack)\n"
       "                         once start-up is done, to test the crash report\n"
+      "  --movie NAME           developer aid: once start-up is done, play the movie a\n"
+      "                         script would ask for as NAME (DEMO.AVX plays\n"
+      "                         MOVIES\\DEMO16.AVX; OUTRO.AVX is the outro), then end\n"
+      "  --frame-times FILE     headless: a line per presented frame: its number and\n"
+      "                         the virtual time in microseconds\n"
       "  --help                 show this text\n"
       "  --version              show the version\n\n"
       "Settings are read from the settings store ($VASK_REGISTRY, else\n"
@@ -68,6 +74,10 @@ int main(int argc, char** argv) {
       options.headless_options.frames_dir = value("--frames-dir");
     } else if (a == "--audio-out") {
       options.headless_options.audio_out = value("--audio-out");
+    } else if (a == "--frame-times") {
+      options.headless_options.frame_times = value("--frame-times");
+    } else if (a == "--movie") {
+      options.movie = value("--movie");
     } else if (a == "--no-sound") {
       options.headless_options.no_sound = true;
       options.no_sound = true;
@@ -97,5 +107,7 @@ int main(int argc, char** argv) {
       options.arguments.push_back(a);
     }
   }
+  // A movie run ends with its movie, not two seconds after the last event.
+  if (!options.movie.empty()) options.headless_options.idle_close_ms = UINT32_MAX;
   return vv::app::RunProgram(options);
 }

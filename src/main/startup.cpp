@@ -13,6 +13,7 @@
 #include "io/file.h"
 #include "io/pak.h"
 #include "main/display_wiring.h"
+#include "main/movie_option.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
 #include "platform/sdl/sdl_backend.h"
@@ -129,8 +130,9 @@ int RunProgram(const StartOptions& options) {
   // 16. Whether the movies and scene archives are on the data root.
   shell::Window().movies_on_data_root = io::FileExists("MOVIES\\INTRO.AVX") ? 1 : 0;
 
-  // Developer aid: provoke a fault now that every device is up.
+  // Developer aids, now that every device is up.
   if (!options.crash_test.empty()) shell::ProvokeCrash(options.crash_test);
+  if (!options.movie.empty()) PlayMovieAndEnd(options.movie);
 
   // The start argument "LAST N" (the program's third and fourth words).
   std::vector<std::string> words{"VaskVeltrix"};

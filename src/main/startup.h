@@ -14,6 +14,7 @@ struct StartOptions {
   bool no_sound = false;
   int window_scale = 0;
   std::string crash_test;
+  std::string movie;                   // --movie: play "MOVIES\" + this once the devices are up, then end
   std::vector<std::string> arguments;  // the game's own arguments ("LAST 12")
   platform::HeadlessOptions headless_options;
   game::SessionOptions session;  // --scene, --load, --trace

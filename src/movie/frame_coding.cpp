@@ -93,28 +93,39 @@ size_t ExpandEscapeRle(std::span<const uint8_t> payload, std::span<uint8_t> dest
   const uint8_t* const in_end = payload.data() + payload.size();
   uint8_t* out = dest.data() + kDeltaHeaderBytes;
   uint8_t* const out_end = dest.data() + len;
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
   while (out < out_end) {
-    // While three coded bytes remain, an escape can be read without a check.
-    if (in_end - in < 3) {
-      if (in == in_end || *in == kRleEscape) return 0;
+    // Far from both ends: eight coded bytes at a time. The literals before
+    // the next escape are copied as one word, then that escape's run is one
+    // 64-byte store when it is that short. Bytes stored past a literal or a
+    // run are written over next; the room checked keeps every store inside
+    // the record.
+    if (in_end - in >= 10 && out_end - out >= 72) {
+      uint64_t word;
+      std::memcpy(&word, in, 8);
+      const uint64_t x = ~word;  // escape bytes become 0
+      const uint64_t escapes = (x - kOnes) & ~x & kHighs;
+      const size_t literals = escapes == 0 ? 8 : size_t(__builtin_ctzll(escapes)) / 8;
+      std::memcpy(out, in, 8);
+      out += literals;
+      in += literals;
+      if (literals == 8) continue;
+      const uint8_t v = in[1];
+      const size_t n = std::min<size_t>(in[2], static_cast<size_t>(out_end - out));
+      if (n <= 64) std::memset(out, v, 64);
+      else std::memset(out, v, n);
+      out += n;
+      in += 3;
+      continue;
+    }
+    if (in == in_end) return 0;
+    if (*in != kRleEscape) {
       *out++ = *in++;
       continue;
     }
-    const uint8_t b = *in;
-    if (b != kRleEscape) {
-      *out++ = b;
-      ++in;
-      continue;
-    }
+    if (in_end - in < 3) return 0;
     const size_t n = std::min<size_t>(in[2], static_cast<size_t>(out_end - out));
-    const uint8_t v = in[1];
-    // Short runs (most of them) are one fixed 16-byte store when there is
-    // room behind them; the bytes past the run are written over next.
-    if (n <= 16 && out_end - out >= 16) {
-      std::memset(out, v, 16);
-    } else {
-      std::memset(out, v, n);
-    }
+    std::memset(out, in[1], n);
     out += n;
     in += 3;
   }

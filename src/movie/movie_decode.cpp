@@ -26,7 +26,7 @@ int SequenceRows(const SequenceHeader& h) {
   return h.height > 0 && h.height <= most ? h.height : most;
 }
 
-bool ApplyMovieFrame(MovieDecodeState& s, const MovieFrame& f, bool format555, const PixelTarget* draw,
+bool ApplyMovieFrame(MovieDecodeState& s, const MovieFrame& f, bool format555, const FrameDraw* draw,
                      std::string* why) {
   if (f.has_sequence) {
     s.sequence = f.sequence;
@@ -45,7 +45,10 @@ bool ApplyMovieFrame(MovieDecodeState& s, const MovieFrame& f, bool format555, c
                                       : "delta chunk shorter than a record header";
     return false;
   }
-  if (draw) DrawDelta(s.sequence.width, rec, 0, 0, *draw, s.palette);
+  if (draw && draw->background)
+    DrawDeltaOverBackground(s.sequence.width, rec, 0, 0, draw->target, s.palette, draw->background);
+  else if (draw)
+    DrawDelta(s.sequence.width, rec, 0, 0, draw->target, s.palette);
   ApplyDeltaToIndexFrame(rec, s.index_frame);
   ++s.number;
   return true;

@@ -5,6 +5,41 @@
 
 namespace vv::movie {
 
+SubtitleRead ReadSubtitleRecord(std::span<const uint8_t> file, size_t pos, PictureSubtitle* out, std::string* error) {
+  if (pos >= file.size()) return SubtitleRead::End;
+  const size_t left = file.size() - pos;
+  auto zero_from_here = [&] {
+    for (size_t i = pos; i < file.size(); ++i)
+      if (file[i]) return false;
+    return true;
+  };
+  if (left < kSubtitleHeaderBytes) {
+    if (zero_from_here()) return SubtitleRead::End;
+    *error = "at byte " + std::to_string(pos) + ": subtitle record cut off";
+    return SubtitleRead::Broken;
+  }
+  const uint8_t* p = file.data() + pos;
+  PictureSubtitle s;
+  s.first_frame = ReadLe16(p);
+  s.end_frame = ReadLe16(p + 2);
+  s.x = ReadLe16(p + 4);
+  s.y = ReadLe16(p + 6);
+  s.width = ReadLe16(p + 10);
+  s.height = ReadLe16(p + 12);
+  s.offset = pos;
+  const size_t bytes = size_t{2} * s.width * s.height;
+  if (bytes > left - kSubtitleHeaderBytes) {
+    *error = "at byte " + std::to_string(pos) + ": subtitle of " + std::to_string(s.width) + " x " +
+             std::to_string(s.height) + " pixels runs past the end of the file";
+    return SubtitleRead::Broken;
+  }
+  // All-zero padding behind the records.
+  if (s.first_frame == 0 && s.end_frame == 0 && bytes == 0 && zero_from_here()) return SubtitleRead::End;
+  s.pixels = file.subspan(pos + kSubtitleHeaderBytes, bytes);
+  *out = s;
+  return SubtitleRead::Record;
+}
+
 bool ParseSubtitles(std::span<const uint8_t> file, std::string_view name, std::vector<PictureSubtitle>* out,
                     std::string* error) {
   out->clear();
@@ -14,42 +49,18 @@ bool ParseSubtitles(std::span<const uint8_t> file, std::string_view name, std::v
     return false;
   }
   size_t pos = 0;
-  while (pos < file.size()) {
-    const size_t left = file.size() - pos;
-    if (left < kSubtitleHeaderBytes) {
-      for (size_t i = pos; i < file.size(); ++i)
-        if (file[i]) {
-          *error = std::string(name) + ": at byte " + std::to_string(pos) + ": subtitle record cut off";
-          return false;
-        }
-      break;
-    }
-    const uint8_t* p = file.data() + pos;
+  for (;;) {
     PictureSubtitle s;
-    s.first_frame = ReadLe16(p);
-    s.end_frame = ReadLe16(p + 2);
-    s.x = ReadLe16(p + 4);
-    s.y = ReadLe16(p + 6);
-    s.width = ReadLe16(p + 10);
-    s.height = ReadLe16(p + 12);
-    s.offset = pos;
-    const size_t bytes = size_t{2} * s.width * s.height;
-    if (bytes > left - kSubtitleHeaderBytes) {
-      *error = std::string(name) + ": at byte " + std::to_string(pos) + ": subtitle of " +
-               std::to_string(s.width) + " x " + std::to_string(s.height) + " pixels runs past the end of the file";
+    std::string why;
+    const SubtitleRead r = ReadSubtitleRecord(file, pos, &s, &why);
+    if (r == SubtitleRead::End) return true;
+    if (r == SubtitleRead::Broken) {
+      *error = std::string(name) + ": " + why;
       return false;
     }
-    s.pixels = file.subspan(pos + kSubtitleHeaderBytes, bytes);
-    if (s.first_frame == 0 && s.end_frame == 0 && bytes == 0) {
-      // All-zero padding behind the records.
-      bool zero = true;
-      for (size_t i = pos; i < file.size() && zero; ++i) zero = file[i] == 0;
-      if (zero) break;
-    }
     out->push_back(s);
-    pos += kSubtitleHeaderBytes + bytes;
+    pos += kSubtitleHeaderBytes + s.pixels.size();
   }
-  return true;
 }
 
 void AppendSubtitle(const PictureSubtitle& s, std::span<const uint16_t> pixels, std::vector<uint8_t>* out) {

@@ -23,6 +23,13 @@ struct PictureSubtitle {
   size_t offset = 0;
 };
 
+enum class SubtitleRead : uint8_t { Record, End, Broken };
+
+// The record at `offset`: Record (and *out), End at the end of the file or
+// of the records (zero padding), Broken (and *error) for a record cut off.
+SubtitleRead ReadSubtitleRecord(std::span<const uint8_t> file, size_t offset, PictureSubtitle* out,
+                                std::string* error);
+
 // Every record of the file. A record whose pixels run past the end, or a
 // file larger than the player's buffer, is refused with *error naming
 // `name`; zero bytes behind the last record (padding) are allowed.

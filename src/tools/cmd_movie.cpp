@@ -22,6 +22,7 @@
 #include "movie/subtitles.h"
 #include "platform/png.h"
 #include "tools/command.h"
+#include "tools/movie_sync.h"
 
 namespace vv::tools {
 namespace {
@@ -55,17 +56,27 @@ constexpr const char* kUsage =
     "usage: vvtool movie info FILE.AVX [--json]\n"
     "       vvtool movie decode FILE.AVX OUTDIR\n"
     "       vvtool movie encode OUT.AVX --fps N FRAMES.png... [--next FRAMES.png...]... [--sound S.wav]\n"
-    "                           [--subtitles LIST] [--sequence-frames N]\n"
+    "                           [--subtitles LIST] [--sequence-frames N[,N...]] [--see-through]\n"
+    "       vvtool movie sync SOUND.wav FRAMES_DIR FRAME_TIMES [--mark X,Y,W,H] [--json]\n"
     "\n"
     "info    sequences (frames, size, frame rate, palette), sound length and the\n"
     "        subtitle records of the movie's DLG file, one record a line\n"
     "decode  writes OUTDIR/frame_00001.png ... (every frame), sound.wav (44,100 Hz\n"
     "        stereo) and, with a DLG file, subtitle_001.png ... and subtitles.txt\n"
     "encode  sequences of same-sized PNG frames at least 255 pixels wide (\"--next\"\n"
-    "        starts the next sequence; --sequence-frames N starts one every N frames),\n"
+    "        starts the next sequence; --sequence-frames N starts one every N frames,\n"
+    "        N,M,... makes sequences of these lengths, the last repeated),\n"
     "        each with its own 256-colour palette; --sound takes 8- or 16-bit PCM at 44,100, 22,050 or\n"
     "        11,025 Hz; LIST has lines \"FIRST END X Y PICTURE.png\" (paths relative\n"
-    "        to LIST, as decode writes it) and becomes the DLG file beside OUT.AVX\n";
+    "        to LIST, as decode writes it) and becomes the DLG file beside OUT.AVX;\n"
+    "        --see-through keeps the frames' transparent pixels as index 0, which\n"
+    "        the outro shows its background through, and maps colours to 1-255\n"
+    "sync    for a movie with sync marks played by \"VaskVeltrix --headless --movie\n"
+    "        NAME --audio-out SOUND.wav --frames-dir FRAMES_DIR --frame-times\n"
+    "        FRAME_TIMES\": pairs each click in the sound (from half the loudest\n"
+    "        sample on) with the first presented frame showing the mark (the\n"
+    "        rectangle, default 0,0,24,24, near white); prints one line a mark with\n"
+    "        the picture's offset from the sound, then the spread\n";
 
 bool Exists(const std::string& path) {
   struct stat st;
@@ -166,7 +177,8 @@ int Decode(Args& args) {
   std::string error;
   if (!movie::ParseAvx(file, args[0], &m, &error)) return Fail(error);
 
-  auto state = std::make_unique<movie::MovieDecodeState>();
+  auto decode = std::make_unique<movie::OwnedMovieDecode>();
+  movie::MovieDecodeState* state = &decode->state;
   std::vector<uint16_t> picture;
   size_t n = 0;
   for (const auto& info : m.frames) {
@@ -283,8 +295,16 @@ int Encode(Args& args) {
   const bool has_subs = TakeOption(args, "--subtitles", &subs_path);
   std::string per_text;
   const bool has_per = TakeOption(args, "--sequence-frames", &per_text);
-  const int per_sequence = has_per ? std::atoi(per_text.c_str()) : 0;
-  if (has_per && per_sequence < 1) return Fail("movie encode: --sequence-frames takes a count of 1 or more");
+  // "N" or "N,M,...": sequences of these lengths, the last one repeated.
+  std::vector<size_t> lengths;
+  for (size_t at = 0; has_per && at <= per_text.size();) {
+    const size_t comma = std::min(per_text.find(',', at), per_text.size());
+    const int n = std::atoi(per_text.substr(at, comma - at).c_str());
+    if (n < 1) return Fail("movie encode: --sequence-frames takes counts of 1 or more, separated by commas");
+    lengths.push_back(static_cast<size_t>(n));
+    at = comma + 1;
+  }
+  const bool see_through = TakeFlag(args, "--see-through");
   if (args.size() < 2) return Fail("movie encode takes OUT.AVX and at least one frame");
   const int fps = std::atoi(fps_text.c_str());
   if (fps < 1 || fps > movie::kMaxFps) return Fail("movie encode: --fps takes 1 to 200");
@@ -301,12 +321,15 @@ int Encode(Args& args) {
       groups.back().push_back(args[i]);
     }
   }
-  if (per_sequence > 0) {
+  if (!lengths.empty()) {
     std::vector<std::vector<std::string>> split;
     for (const auto& group : groups) {
-      for (size_t i = 0; i < group.size(); i += static_cast<size_t>(per_sequence)) {
+      size_t k = 0;
+      for (size_t i = 0; i < group.size(); ++k) {
+        const size_t n = lengths[std::min(k, lengths.size() - 1)];
         split.emplace_back(group.begin() + static_cast<long>(i),
-                           group.begin() + static_cast<long>(std::min(group.size(), i + per_sequence)));
+                           group.begin() + static_cast<long>(std::min(group.size(), i + n)));
+        i += n;
       }
     }
     groups = std::move(split);
@@ -331,14 +354,17 @@ int Encode(Args& args) {
     seq.width = w;
     seq.height = h;
     seq.fps = fps;
-    seq.palette = hist.MedianCut(movie::kPaletteEntries);
-    if (seq.palette.empty()) seq.palette.push_back({0, 0, 0});
-    movie::PaletteMapper mapper(seq.palette, 0, false);
+    // See-through movies keep index 0 for the transparent pixels.
+    std::vector<movie::Rgb> colours = hist.MedianCut(movie::kPaletteEntries - (see_through ? 1 : 0));
+    if (colours.empty()) colours.push_back({0, 0, 0});
+    movie::PaletteMapper mapper(colours, see_through ? 1 : 0, see_through);
+    seq.palette = colours;
+    if (see_through) seq.palette.insert(seq.palette.begin(), movie::Rgb{0, 0, 0});
     for (const auto& name : group) {
       int fw, fh;
       if (!ReadFrame(name, &fw, &fh, &rgba, &error)) return Fail(error);
-      // Transparent pixels of a frame show as the colour under them: black.
-      for (size_t k = 3; k < rgba.size(); k += 4)
+      // Otherwise transparent pixels show as the colour under them: black.
+      for (size_t k = 3; k < rgba.size() && !see_through; k += 4)
         if (rgba[k] < 128) rgba[k - 3] = rgba[k - 2] = rgba[k - 1] = 0, rgba[k] = 255;
       seq.frames.emplace_back(static_cast<size_t>(w) * h);
       mapper.Map(rgba, seq.frames.back());
@@ -369,7 +395,8 @@ int Encode(Args& args) {
 }
 
 int Run(const Args& args) {
-  return RunSubcommands(args, "movie", kUsage, {{"info", &Info}, {"decode", &Decode}, {"encode", &Encode}});
+  return RunSubcommands(args, "movie", kUsage,
+                        {{"info", &Info}, {"decode", &Decode}, {"encode", &Encode}, {"sync", &MovieSync}});
 }
 
 static RegisterCommand reg({"movie", "inspect, decode and build .AVX movies", &Run});

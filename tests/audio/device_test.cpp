@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <numeric>
 
 #include "audio/volume.h"
@@ -137,6 +138,29 @@ TEST_F(DeviceTest, LoopingSoundRepeatsFromLoopStart) {
   // Bytes played: 2 x frames; past the loop end it continues from the start.
   const uint64_t bytes = left.size() * 2;
   EXPECT_EQ(ChannelPosition(3), 20 + (bytes - 60) % 40);
+}
+
+// A stream that plays its own block round and round (the movie's sound
+// ring) is placed inside that block; one that runs on counts on.
+TEST_F(DeviceTest, StreamPositionWrapsAtItsLoop) {
+  struct Block : ChannelStream {
+    explicit Block(uint32_t loop) : loop(loop) {}
+    size_t Fill(int16_t* out, size_t frames) override {
+      std::fill(out, out + 2 * frames, int16_t(100));
+      return frames;
+    }
+    uint32_t LoopBytes() const override { return loop; }
+    uint32_t loop;
+  };
+  for (const uint32_t loop : {4000u, 0u}) {
+    ASSERT_EQ(PlayStreamOnChannel(1, std::make_unique<Block>(loop), 0x1012, 44100, 127, 128), 0);
+    for (int round = 0; round < 10; ++round) {
+      Mix(1000);
+      RefillRound();
+    }
+    EXPECT_EQ(ChannelPosition(1), loop ? 40000u % loop : 40000u) << "loop " << loop;
+    StopChannel(1);
+  }
 }
 
 TEST_F(DeviceTest, MixSaturates) {

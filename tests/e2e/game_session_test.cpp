@@ -4,9 +4,7 @@
 // runs, the easy version's files, a missing SAVEGAME folder, and two runs
 // of one replay agreeing to the byte.
 //
-// Golden pictures live in tests/e2e/golden/. After a change that is meant
-// to alter one, look at the old and the new picture, then rewrite them with
-//   VV_UPDATE_GOLDEN=1 build/tests/e2e/test_e2e --gtest_filter='DemoGame.*'
+// Golden pictures: see support/golden.h.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -20,6 +18,7 @@
 
 #include "platform/png.h"
 #include "support/demo_data.h"
+#include "support/golden.h"
 #include "support/run_command.h"
 #include "support/scratch_dir.h"
 
@@ -81,33 +80,7 @@ class DemoGame : public ::testing::Test {
   // Compares a screenshot with its golden picture pixel by pixel; on a
   // difference both pictures are written side by side for a person to see.
   void ExpectGolden(const fs::path& shot, const std::string& golden_name) {
-    const fs::path golden = fs::path(VV_SOURCE_DIR) / "tests" / "e2e" / "golden" / golden_name;
-    if (std::getenv("VV_UPDATE_GOLDEN")) {
-      fs::create_directories(golden.parent_path());
-      fs::copy_file(shot, golden, fs::copy_options::overwrite_existing);
-      return;
-    }
-    std::vector<uint8_t> got, want;
-    int gw = 0, gh = 0, ww = 0, wh = 0;
-    std::string error;
-    ASSERT_TRUE(vv::platform::ReadPngRgba(shot.string(), &got, &gw, &gh, &error)) << error;
-    ASSERT_TRUE(vv::platform::ReadPngRgba(golden.string(), &want, &ww, &wh, &error))
-        << error << " (VV_UPDATE_GOLDEN=1 writes it)";
-    ASSERT_EQ(gw, ww);
-    ASSERT_EQ(gh, wh);
-    if (got == want) return;
-    std::vector<uint16_t> both(size_t(gw) * 2 * gh);
-    auto to565 = [](const std::vector<uint8_t>& rgba, size_t i) {
-      return uint16_t((rgba[4 * i] >> 3) << 11 | (rgba[4 * i + 1] >> 2) << 5 | rgba[4 * i + 2] >> 3);
-    };
-    for (int y = 0; y < gh; ++y)
-      for (int x = 0; x < gw; ++x) {
-        both[size_t(y) * 2 * gw + x] = to565(got, size_t(y) * gw + x);
-        both[size_t(y) * 2 * gw + gw + x] = to565(want, size_t(y) * gw + x);
-      }
-    const std::string diff = ::testing::TempDir() + "/" + golden_name + "-" + std::to_string(::getpid()) + "-diff.png";
-    vv::platform::WritePng16(diff, both.data(), 2 * gw, 2 * gw, gh, vv::platform::PixelFormat::Rgb565);
-    ADD_FAILURE() << shot << " differs from " << golden << "; both pictures (new left) in " << diff;
+    vv::testing::ExpectGoldenPicture(shot, golden_name);
   }
 
   vv::testing::ScratchDir scratch_;

@@ -141,7 +141,8 @@ TEST(EncodeAvx, DecodesToTheSameIndexPictures) {
   ASSERT_TRUE(ParseAvx(file, "RT.AVX", &m, &error)) << error;
   ASSERT_EQ(m.sequences.size(), 2u);
   ASSERT_EQ(m.frames.size(), 11u);
-  auto state = std::make_unique<MovieDecodeState>();
+  auto decode = std::make_unique<OwnedMovieDecode>();
+  MovieDecodeState* state = &decode->state;
   size_t k = 0;
   double sound_bytes = 0;
   for (const auto& seq : seqs) {

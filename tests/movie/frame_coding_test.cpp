@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,43 @@ TEST(ExpandEscapeRle, Expansions) {
     EXPECT_EQ(ReadLe32(dest.data() + 4), 77u) << c.name;
     EXPECT_EQ(Bytes(dest.begin() + 8, dest.begin() + 8 + c.produced), c.expected) << c.name;
     EXPECT_EQ(dest[8 + c.produced], 0xEE) << c.name << ": wrote past the record";
+  }
+}
+
+// Long streams take word-at-a-time paths; they must give what the coding
+// says byte by byte: literals, runs of every length, 0xFF as a literal, a
+// last run cut at the length, nothing written past it.
+TEST(ExpandEscapeRle, LongStreamsMatchTheCodingByteForByte) {
+  std::mt19937 rng(11);
+  for (int round = 0; round < 200; ++round) {
+    Bytes coded, want;
+    const size_t target = 1 + rng() % 3000;
+    while (want.size() < target + (round % 2 ? 40 : 0)) {
+      if (rng() % 3 == 0) {
+        const uint8_t v = uint8_t(rng()), n = uint8_t(rng() % (rng() % 4 ? 20 : 256));
+        coded.insert(coded.end(), {0xFF, v, n});
+        want.insert(want.end(), n, v);
+      } else {
+        uint8_t b = uint8_t(rng() % 250);
+        if (rng() % 40 == 0) {
+          coded.insert(coded.end(), {0xFF, 0xFF, 1});
+          b = 0xFF;
+        } else {
+          coded.push_back(b);
+        }
+        want.push_back(b);
+      }
+    }
+    want.resize(std::min(want.size(), target));  // odd rounds: the last run is cut
+    Bytes payload;
+    Put32(payload, uint32_t(8 + target));
+    Put32(payload, 0);
+    payload.insert(payload.end(), coded.begin(), coded.end());
+    Bytes dest(8 + target + 100, 0xEE);
+    ASSERT_EQ(ExpandEscapeRle(payload, std::span<uint8_t>(dest).first(8 + target)), 8 + target) << round;
+    ASSERT_EQ(want.size(), target);
+    EXPECT_TRUE(std::equal(want.begin(), want.end(), dest.begin() + 8)) << round;
+    EXPECT_EQ(dest[8 + target], 0xEE) << round;
   }
 }
 

@@ -66,6 +66,10 @@ class HeadlessBackend final : public Backend {
   HeadlessBackend(HeadlessOptions options, std::vector<ReplayEvent> events)
       : options_(std::move(options)), events_(std::move(events)) {
     close_at_us_ = ((events_.empty() ? 0 : events_.back().time_ms) + options_.idle_close_ms) * 1000;
+    if (!options_.frame_times.empty()) {
+      frame_times_ = std::fopen(options_.frame_times.c_str(), "w");
+      if (!frame_times_) std::fprintf(stderr, "%s: cannot write the frame times\n", options_.frame_times.c_str());
+    }
   }
 
   const char* Name() const override { return "headless"; }
@@ -122,6 +126,9 @@ class HeadlessBackend final : public Backend {
       std::copy_n(pixels + static_cast<size_t>(y) * pitch, w, frame_.data() + static_cast<size_t>(y) * w);
     }
     ++frames_presented_;
+    if (frame_times_)
+      std::fprintf(frame_times_, "%llu %llu\n", static_cast<unsigned long long>(frames_presented_),
+                   static_cast<unsigned long long>(now_us_));
     if (!options_.frames_dir.empty()) {
       char name[32];
       std::snprintf(name, sizeof name, "/frame%06llu.png", static_cast<unsigned long long>(frames_presented_));
@@ -144,7 +151,12 @@ class HeadlessBackend final : public Backend {
     audio_cb_ = std::move(callback);
     audio_start_us_ = now_us_;
     audio_frames_done_ = 0;
-    if (!options_.audio_out.empty() && !wav_open_) wav_open_ = wav_.Open(options_.audio_out, rate);
+    if (!options_.audio_out.empty() && !wav_open_) {
+      wav_open_ = wav_.Open(options_.audio_out, rate);
+      // The capture starts at virtual time 0, whenever the device opened.
+      const std::vector<int16_t> before(static_cast<size_t>(now_us_ * static_cast<uint64_t>(rate) / 1000000) * 2, 0);
+      if (wav_open_) wav_.Write(before.data(), before.size());
+    }
     return true;
   }
   void PauseAudio(bool paused) override { audio_paused_ = paused; }
@@ -169,6 +181,11 @@ class HeadlessBackend final : public Backend {
   void Finish() override {
     if (audio_cb_) AdvanceAudio(now_us_);
     wav_.Close();
+    if (frame_times_) std::fclose(frame_times_);
+    frame_times_ = nullptr;
+  }
+  ~HeadlessBackend() override {
+    if (frame_times_) std::fclose(frame_times_);
   }
 
  private:
@@ -244,6 +261,7 @@ class HeadlessBackend final : public Backend {
   std::vector<uint16_t> frame_;
   int frame_w_ = 0, frame_h_ = 0;
   uint64_t frames_presented_ = 0;
+  FILE* frame_times_ = nullptr;
   AudioCallback audio_cb_;
   int audio_rate_ = 44100;
   bool audio_paused_ = false;

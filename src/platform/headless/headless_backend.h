@@ -15,6 +15,7 @@ struct HeadlessOptions {
   std::string replay_path;     // "" = no input
   std::string frames_dir;      // "" = do not save every frame
   std::string audio_out;       // "" = mix and discard
+  std::string frame_times;     // "" = none; else a line per presented frame: number, virtual microseconds
   bool no_sound = false;       // behave as a machine without a sound card
   int refresh_hz = 60;
   // When the replay runs out, the window is closed this much later; without
