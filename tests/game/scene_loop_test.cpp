@@ -101,9 +101,9 @@ TEST_F(SceneLoop, ALoadedHeroServesTheOneSceneStartAfterTheLoad) {
   g.currentScene = "SC035.CCG";
   SceneChangeAfterLoad();
   Switch();
-  EXPECT_EQ(HeroPoseNow().x, 500.0f);
-  EXPECT_EQ(HeroPoseNow().view, 2);
-  EXPECT_EQ(HeroPoseNow().sign, -1);
+  EXPECT_EQ(Seams().hero_pose().x, 500.0f);
+  EXPECT_EQ(Seams().hero_pose().view, 2);
+  EXPECT_EQ(Seams().hero_pose().sign, -1);
   EXPECT_TRUE(script::Interp().hero_position_restored);
   EXPECT_EQ(g.scrollX, 0);  // left of 650: the view stays at the left
 
@@ -111,8 +111,8 @@ TEST_F(SceneLoop, ALoadedHeroServesTheOneSceneStartAfterTheLoad) {
   EXPECT_FALSE(script::Interp().hero_position_restored);
   Switch();
   EXPECT_FALSE(script::Interp().hero_position_restored);
-  EXPECT_EQ(HeroPoseNow().x, 320.0f);
-  EXPECT_EQ(HeroPoseNow().y, 240.0f);
+  EXPECT_EQ(Seams().hero_pose().x, 320.0f);
+  EXPECT_EQ(Seams().hero_pose().y, 240.0f);
 }
 
 TEST_F(SceneLoop, ASceneChangeInTheLoadsFrameForgetsTheLoadedHero) {
@@ -126,7 +126,7 @@ TEST_F(SceneLoop, ASceneChangeInTheLoadsFrameForgetsTheLoadedHero) {
   RequestSceneChange("SC034.CCG");  // a script's GOTOSCENE after the load
   Switch();
   EXPECT_FALSE(script::Interp().hero_position_restored);
-  EXPECT_EQ(HeroPoseNow().x, 320.0f);
+  EXPECT_EQ(Seams().hero_pose().x, 320.0f);
 }
 
 TEST_F(SceneLoop, AHeroRestoredBeyond650ScrollsTheViewToTheRightEnd) {
@@ -216,6 +216,9 @@ TEST_F(SceneLoop, TheTraceTellsScenesSavesAndChangedVariablesByFrame) {
   const std::string expected =
       "frame 0 scene SC034.CCG\n"
       "frame 0 save snapshot ok tempjs\n"
+      "frame 0 macro INIT\n"
+      "frame 0 cursor 0\n"
+      "frame 0 scroll 0\n"
       "frame 0 var STEPS 0 1\n"
       "frame 0 save autosave ok AUTOSAVE.sav\n"
       "frame 1 var STEPS 1 2\n"
