@@ -129,15 +129,27 @@ TEST_F(SceneLoop, ASceneChangeInTheLoadsFrameForgetsTheLoadedHero) {
   EXPECT_EQ(Seams().hero_pose().x, 320.0f);
 }
 
-TEST_F(SceneLoop, AHeroRestoredBeyond650ScrollsTheViewToTheRightEnd) {
-  WriteScene({"SC035", "", 1016});
-  Begin();
-  Game().restoreHero = true;
-  Game().restoredHero = HeroPose{900.0f, 300.0f, 1.0f, 0, 1};
-  Game().currentScene = "SC035.CCG";
-  SceneChangeAfterLoad();
-  Switch();
-  EXPECT_EQ(Game().scrollX, 376);
+TEST_F(SceneLoop, AHeroRestoredBeyond650ScrollsTheViewToTheRightEndAndOtherwiseBackTo0) {
+  struct Case {
+    float x;
+    int width;
+    int16_t scroll;
+  };
+  const Case cases[] = {{700.0f, 1016, 376}, {900.0f, 1016, 376}, {700.0f, 803, 160}, {600.0f, 1016, 0}};
+  for (const Case& c : cases) {
+    ResetAll();
+    WriteScene({"SC035", "", c.width});
+    Begin();
+    Game().restoreHero = true;
+    Game().restoredHero = HeroPose{c.x, 300.0f, 1.0f, 0, 1};
+    Game().currentScene = "SC035.CCG";
+    SceneChangeAfterLoad();
+    ASSERT_TRUE(EndScene());
+    Seams().refresh_scene = [] { SetScrollX(200); };  // a scene that opens scrolled
+    StartScene();
+    EXPECT_EQ(Game().scrollX, c.scroll) << c.x << " in " << c.width;
+    EndGameSession();
+  }
 }
 
 TEST_F(SceneLoop, ScenesOfTheThirdEpisodeMakeOchrTheClock) {
