@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/png.h"
+#include "support/demo_data.h"
 
 namespace {
 
@@ -29,9 +30,7 @@ class Program : public ::testing::Test {
                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     // The program starts a game: it runs in a copy of the demo's data.
-    const fs::path data = fs::path(VV_BINARY_DIR) / "data";
-    have_data_ = fs::exists(data / "RESOURCE" / "RESOURCE.PAK");
-    if (have_data_) fs::copy(data, dir_, fs::copy_options::recursive);
+    have_data_ = vv::testing::CopyDemoData(dir_);
     fs::create_directories(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
@@ -121,9 +120,18 @@ TEST_F(Program, AnswersLikeALinuxProgram) {
   EXPECT_EQ(version.out.rfind("VaskVeltrix ", 0), 0u);
   Outcome bad = Start("--no-such-option");
   EXPECT_EQ(bad.exit_code, 2);
-  Outcome nodisplay = Start("", "-u DISPLAY -u WAYLAND_DISPLAY");
+  Outcome nodisplay = Start("", "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
   EXPECT_EQ(nodisplay.exit_code, 1);
   EXPECT_NE(nodisplay.err.find("--headless"), std::string::npos);
+}
+
+// Without DISPLAY the user may still have chosen an SDL video driver; the
+// program hands the choice to SDL, which names what it cannot use.
+TEST_F(Program, AnExplicitVideoDriverNeedsNoDisplay) {
+  Outcome r = Start("", "-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=no-such-driver");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err.find("no display found"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("no-such-driver"), std::string::npos) << r.err;
 }
 
 TEST_F(Program, BadReplayIsReportedWithItsLine) {
