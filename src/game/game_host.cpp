@@ -12,6 +12,7 @@
 #include "scene/scene_state.h"
 #include "script/interpreter.h"
 #include "shell/window.h"
+#include "world/world.h"
 
 namespace vv::game {
 
@@ -37,6 +38,10 @@ bool GameHost::PointInWalkArea(int x, int y) { return scene::PointInWalkArea(s_.
 bool GameHost::PointInElementFootprint(int x, int y) { return scene::FootprintAt(s_.description, x, y) >= 0; }
 
 bool GameHost::PersonInArea(int person, int area) { return game::PersonInArea(person, area); }
+
+void GameHost::HeroStandPose() { world::HeroStandPose(); }
+void GameHost::RestoreWalkingTurns() { world::RestoreWalkingTurns(); }
+void GameHost::SetHeroFrameDelay(int ticks) { world::SetHeroFrameDelay(ticks); }
 
 void InstallGameHost() {
   static std::unique_ptr<GameHost> host;

@@ -2,8 +2,7 @@
 // clock of the loaded scene, the hero's items, the freeze flag, what the
 // loop read of the keyboard and the mouse this frame, the walk area and the
 // footprints, persons and areas, and the on-screen report of an unknown
-// command. Questions about actors the game cannot answer yet go through the
-// loop's seams.
+// command. The actors answer for the hero and the persons.
 #pragma once
 
 #include "script/scene_names.h"
@@ -22,6 +21,9 @@ class GameHost : public script::GameScriptHost {
   bool PointInWalkArea(int x, int y) override;
   bool PointInElementFootprint(int x, int y) override;
   bool PersonInArea(int person, int area) override;
+  void HeroStandPose() override;
+  void RestoreWalkingTurns() override;
+  void SetHeroFrameDelay(int ticks) override;
 };
 
 // Makes a fresh host on the current scene state the interpreter's host.

@@ -3,7 +3,10 @@
 
 #include <cstring>
 
+#include "game/actor_seams.h"
 #include "game/loop_seams_interim.h"
+#include "world/animas.h"
+#include "world/world.h"
 
 namespace vv::game {
 namespace {
@@ -11,26 +14,26 @@ namespace {
 LoopSeams InterimSeams() {
   using namespace interim;
   LoopSeams s{};
-  s.hero_pose = &HeroPoseNow;
-  s.place_hero = &PlaceHero;
-  s.restore_hero_pose = &RestoreHeroPose;
-  s.park_hero_draw_object = &ParkHeroDrawObject;
-  s.hide_hero = &HideHero;
-  s.match_hero_outfit = &MatchHeroOutfit;
-  s.load_hero_sprite_sets = &LoadHeroSpriteSets;
-  s.hero_outfit = &HeroOutfit;
+  s.hero_pose = &actors::HeroPoseNow;
+  s.place_hero = &world::PlaceHero;
+  s.restore_hero_pose = &actors::RestoreHeroPose;
+  s.park_hero_draw_object = &world::ParkHeroDrawObject;
+  s.hide_hero = &actors::HideHero;
+  s.match_hero_outfit = &actors::MatchHeroOutfit;
+  s.load_hero_sprite_sets = &actors::LoadHeroSpriteSets;
+  s.hero_outfit = &actors::HeroOutfit;
   s.hero_last_animation_finished = &HeroLastAnimationFinished;
-  s.hero_busy = &HeroBusy;
-  s.hero_walking = &HeroWalking;
+  s.hero_busy = &world::HeroBusy;
+  s.hero_walking = &actors::HeroWalking;
   s.hero_walk_to = &HeroWalkTo;
   s.play_hero_animation = &PlayHeroAnimation;
-  s.set_hero_brightness = &SetHeroBrightness;
-  s.reset_scene_actors = &ResetSceneActors;
-  s.person_position = &PersonPosition;
-  s.character_targets = &CharacterTargets;
-  s.step_hero = &StepHero;
-  s.step_persons = &StepPersons;
-  s.step_animas = &StepAnimas;
+  s.set_hero_brightness = &world::SetBrightness;
+  s.reset_scene_actors = &world::ResetWorldForScene;
+  s.person_position = &world::PersonPosition;
+  s.character_targets = &actors::CharacterTargets;
+  s.step_hero = &actors::StepHero;
+  s.step_persons = &actors::StepPersons;
+  s.step_animas = &world::StepAnimas;
   s.talk_shown = &NothingShown;
   s.finish_ended_talk = &FinishEndedTalk;
   s.step_talk = &StepTalk;

@@ -108,22 +108,11 @@ void ResetLoopSeams();
 
 // -- The interim behaviours' records
 
-// The hero until the actors exist: a plain record of where he stands, how
-// he looks and which outfit he wears.
-struct StandInHero {
-  HeroPose pose;
-  int16_t outfit = 0;  // 0 first, 1 second
-  bool drawObjectParked = false;
-  bool hidden = false;
-};
-
 struct InterimCallRecord {
-  StandInHero hero;
   int walks = 0;
   int walkX = 0, walkY = 0;
   int heroAnimations = 0;
   std::string lastHeroAnimation;
-  float brightness = 1.0f;
   int toolChoosers = 0;
   int heldItemClicks = 0;
   int inventoryScreens = 0;

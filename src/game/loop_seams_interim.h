@@ -9,27 +9,10 @@
 
 namespace vv::game::interim {
 
-// Actors and talking (interim_actors.cpp).
-HeroPose HeroPoseNow();
-void PlaceHero(float x, float y);
-void RestoreHeroPose(const HeroPose& pose);
-void ParkHeroDrawObject();
-void HideHero();
-void MatchHeroOutfit();
-void LoadHeroSpriteSets();
-int HeroOutfit();
+// The hero's walking and insertions, and talking (interim_actors.cpp).
 bool HeroLastAnimationFinished();
-bool HeroBusy();
-bool HeroWalking();
 void HeroWalkTo(int x, int y);
 void PlayHeroAnimation(const char* name);
-void SetHeroBrightness(float factor);
-void ResetSceneActors();
-bool PersonPosition(int person, float* x, float* y);
-int CharacterTargets(CharacterTarget* out, int max);
-void StepHero();
-void StepPersons();
-void StepAnimas();
 TalkShown NothingShown();
 void FinishEndedTalk();
 void StepTalk();

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "game/actor_seams.h"
 #include "game/archives.h"
 #include "game/game_commands.h"
 #include "game/game_host.h"
@@ -105,6 +106,7 @@ void DrawCursor() { Seams().draw_cursor(); }
 
 void InstallGameParts() {
   InstallGameHost();
+  actors::InstallActorHooks();
   InstallGameCommands();
   InstallSceneHooks();
   LoadHooks& load = SaveLoadHooks();

@@ -32,6 +32,7 @@
 #include "shell/config.h"
 #include "shell/timing.h"
 #include "shell/window.h"
+#include "world/world_state.h"
 #include "support/scratch_dir.h"
 #include "support/test_backends.h"
 
@@ -122,6 +123,7 @@ class GameTest : public ::testing::Test {
     ResetGame();
     ResetSession();
     ResetAssets();
+    world::ResetWorld();
     ResetLoopSeams();
     ResetLoop();
     ResetTicks();

@@ -10,6 +10,7 @@
 #include "game/loop_seams.h"
 #include "loop_fixture.h"
 #include "script/interpreter.h"
+#include "world/world_state.h"
 
 namespace vv::game {
 namespace {
@@ -139,7 +140,7 @@ TEST_F(LoopCommands, BrightnessEScalesTheColoursAndNeverMakesThemTransparent) {
   RunFrames(1);
   EXPECT_EQ(picture.palette[1], 1) << "black would be transparent";
   RunFrames(2);
-  EXPECT_FLOAT_EQ(InterimCalls().brightness, 0.6f);
+  EXPECT_FLOAT_EQ(world::World().brightness, 0.6f);
 }
 
 TEST_F(LoopCommands, SetPositionEMixShowsABlendThroughTheTarget) {

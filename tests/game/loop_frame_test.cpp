@@ -16,6 +16,7 @@
 #include "game/loop_seams.h"
 #include "loop_fixture.h"
 #include "script/interpreter.h"
+#include "world/world_state.h"
 
 namespace {
 // Allocations on this thread while counting is on.
@@ -23,6 +24,9 @@ thread_local bool g_counting = false;
 std::atomic<int> g_allocations{0};
 }  // namespace
 
+// GCC pairs the free() below with the new-expressions it inlines into and
+// warns, though this operator new hands out malloc'ed memory.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
   if (g_counting) ++g_allocations;
   if (void* p = std::malloc(n ? n : 1)) return p;
@@ -161,20 +165,20 @@ TEST_F(Frames, TheIdleAnimationFollowsTheFacingAndTheOutfit) {
                         {4, 1, 1, "RD"},     {1, -1, 1, "RD"},    {2, -1, 1, ""},     {0, 1, 0, "KLFR"}};
   Begin(Plain());
   for (const Case& c : cases) {
-    InterimCalls().hero.pose.view = c.view;
-    InterimCalls().hero.pose.sign = c.sign;
-    InterimCalls().hero.outfit = c.outfit;
+    world::World().hero.view = c.view;
+    world::World().hero.sign = c.sign;
+    world::World().hero.outfit = c.outfit;
     const char* name = IdleAnimationName();
     EXPECT_STREQ(name ? name : "", c.name) << c.view << " " << c.sign << " " << c.outfit;
   }
   // Two choices by an even or odd draw: the front needs the gun for "KOLT".
-  InterimCalls().hero.outfit = 0;
+  world::World().hero.outfit = 0;
   std::set<std::string> front, three_quarter;
   SetVar("GUN", 1);
   for (int i = 0; i < 32; ++i) {
-    InterimCalls().hero.pose.view = 0;
+    world::World().hero.view = 0;
     front.insert(IdleAnimationName());
-    InterimCalls().hero.pose.view = 3;
+    world::World().hero.view = 3;
     three_quarter.insert(IdleAnimationName());
   }
   EXPECT_EQ(front, (std::set<std::string>{"KOLT", "KLFR"}));
@@ -235,7 +239,9 @@ TEST_F(Frames, TheMenuRunsTheFrameBodyTwiceAndLeadsWhereItEnded) {
     EXPECT_EQ(on, c.scene[0] == '\0') << c.scene;
     if (!on) {
       EXPECT_EQ(Game().currentScene, c.scene);
-      if (c.outcome == MenuOutcome::NewGame) EXPECT_EQ(Var("LAST"), 33);
+      if (c.outcome == MenuOutcome::NewGame) {
+        EXPECT_EQ(Var("LAST"), 33);
+      }
       EXPECT_TRUE(Loop().crossFadeRequested || c.outcome == MenuOutcome::QuitConfirmed);
       ASSERT_TRUE(EndScene());
       StartScene();
