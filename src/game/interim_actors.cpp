@@ -2,8 +2,12 @@
 // at once, an animation by name is only counted, nothing is ever said, and
 // a talk or dialogue a script starts ends in the frame it began.
 #include "game/loop_seams_interim.h"
+#include "scene/scene_state.h"
+#include "scene/variables.h"
 #include "script/interpreter.h"
+#include "world/directions.h"
 #include "world/world.h"
+#include "world/world_state.h"
 
 namespace vv::game::interim {
 
@@ -16,6 +20,13 @@ void HeroWalkTo(int x, int y) {
   r.walkX = x;
   r.walkY = y;
   world::PlaceHero(static_cast<float>(x), static_cast<float>(y));
+  world::HeroState& h = world::World().hero;
+  world::RecomputeHeroScale(h);
+  scene::VariableTable& v = scene::Scenes().variables;
+  scene::SetVariableAt(v, v.builtIn.vaskX, static_cast<int16_t>(x));
+  scene::SetVariableAt(v, v.builtIn.vaskY, static_cast<int16_t>(y));
+  // Drawn standing where he arrived, so that a replay shows the walk's end.
+  world::HeroStandPose();
 }
 
 void PlayHeroAnimation(const char* name) {
