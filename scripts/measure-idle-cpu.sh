@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Measures the CPU the game uses on an idle screen in a real window (under a
-# private Xvfb): prints the share of one core over SECONDS (default 10).
+# private Xvfb): prints the share of one core over SECONDS (default 10). With
+# the demo's data built, the idle screen is the first scene of a new game.
 #   scripts/measure-idle-cpu.sh [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,6 +18,7 @@ game_pid=""
 trap cleanup EXIT
 Xvfb :93 -screen 0 1280x1024x24 >/dev/null 2>&1 & xvfb_pid=$!
 sleep 1
+if [ -d build/data ]; then cp -r build/data/. "$work"/; fi
 cd "$work"
 DISPLAY=:93 VASK_REGISTRY="$work/registry.ini" VASK_LOCK_FILE="$work/lock" "$game" >/dev/null 2>&1 & game_pid=$!
 sleep 2

@@ -142,7 +142,7 @@ void EmitCourtyard(Output& out) {
   for (int f = 1; f <= 3; ++f) out.Picture(t, "FONT" + std::to_string(f) + ".PBM", Fountain(f), "pbm");
   out.Picture(t, "KLUCZ", Key(), "bm");
   out.Picture(t, "FLASZKA", Bottle(), "bm");
-  out.Picture(t, "SKRZYNIA", Crate(), "bm");
+  out.Picture(t, "SKRZYNIA", Crate(), "pbm");
 
   std::vector<std::string> cat;
   for (int f = 0; f < 8; ++f) {

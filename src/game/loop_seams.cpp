@@ -1,86 +1,90 @@
-// The stand-ins behind the game loop's seams.
+// The seams' table and its interim defaults.
 #include "game/loop_seams.h"
 
-#include <cstdio>
+#include <cstring>
 
-#include "gfx/image.h"
-#include "gfx/sprites.h"
-#include "gfx/surface.h"
-#include "gfx/text.h"
-#include "input/keyboard.h"
-#include "scene/scene_state.h"
-#include "scene/variables.h"
-#include "script/interpreter.h"
+#include "game/actor_seams.h"
+#include "game/end_movie.h"
+#include "game/loop_seams_interim.h"
+#include "world/animas.h"
+#include "world/world.h"
 
 namespace vv::game {
 namespace {
 
-StandInHero g_hero;
+LoopSeams InterimSeams() {
+  using namespace interim;
+  LoopSeams s{};
+  s.hero_pose = &actors::HeroPoseNow;
+  s.place_hero = &world::PlaceHero;
+  s.restore_hero_pose = &actors::RestoreHeroPose;
+  s.park_hero_draw_object = &world::ParkHeroDrawObject;
+  s.hide_hero = &actors::HideHero;
+  s.match_hero_outfit = &actors::MatchHeroOutfit;
+  s.load_hero_sprite_sets = &actors::LoadHeroSpriteSets;
+  s.hero_outfit = &actors::HeroOutfit;
+  s.hero_last_animation_finished = &HeroLastAnimationFinished;
+  s.hero_busy = &world::HeroBusy;
+  s.hero_walking = &actors::HeroWalking;
+  s.hero_walk_to = &HeroWalkTo;
+  s.play_hero_animation = &PlayHeroAnimation;
+  s.set_hero_brightness = &world::SetBrightness;
+  s.reset_scene_actors = &world::ResetWorldForScene;
+  s.person_position = &world::PersonPosition;
+  s.character_targets = &actors::CharacterTargets;
+  s.step_hero = &actors::StepHero;
+  s.step_persons = &actors::StepPersons;
+  s.step_animas = &world::StepAnimas;
+  s.talk_shown = &NothingShown;
+  s.finish_ended_talk = &FinishEndedTalk;
+  s.step_talk = &StepTalk;
+  s.hide_subtitle = &HideSubtitle;
+  s.give_default_reply = &GiveDefaultReply;
+  s.action_ring_open = &ActionRingOpen;
+  s.open_tool_chooser = &OpenToolChooser;
+  s.handle_action_ring = &HandleActionRing;
+  s.close_action_ring = &CloseActionRing;
+  s.held_item_click = &HeldItemClick;
+  s.run_inventory_screen = &RunInventoryScreen;
+  s.show_name_label = &ShowNameLabel;
+  s.step_name_label = &StepNameLabel;
+  s.name_label_shown = &NameLabelShown;
+  s.update_cursor = &UpdateCursor;
+  s.cursor_morphing = &CursorMorphing;
+  s.draw_cursor = &DrawCursor;
+  s.run_ingame_menu = &RunIngameMenu;
+  s.quit_prompt = &QuitPromptBox;
+  s.show_save_dialog = &ShowSaveDialog;
+  s.show_load_dialog = &ShowLoadDialog;
+  s.choose_game_over_entry = &ChooseGameOverEntry;
+  s.refresh_scene = &RefreshSceneAtOnce;
+  s.stamp_element_shadow = &StampElementShadow;
+  s.play_movie = &PlayEndMovie;
+  return s;
+}
 
-constexpr int kGameOverEntries = 6;
+LoopSeams g_seams = InterimSeams();
+InterimCallRecord g_calls;
 
 }  // namespace
 
-StandInHero& HeroStandIn() { return g_hero; }
-void ResetHeroStandIn() { g_hero = StandInHero{}; }
+std::string_view CharacterTarget::Name() const { return {name.data(), strnlen(name.data(), name.size())}; }
 
-HeroPose HeroPoseNow() { return g_hero.pose; }
-
-void PlaceHeroAt(float x, float y) {
-  g_hero.pose.x = x;
-  g_hero.pose.y = y;
+void CharacterTarget::SetName(std::string_view s) {
+  const size_t n = std::min(s.size(), name.size() - 1);
+  std::memcpy(name.data(), s.data(), n);
+  name[n] = '\0';
 }
 
-void RestoreHeroPose(const HeroPose& pose) { g_hero.pose = pose; }
+LoopSeams& Seams() { return g_seams; }
 
-void ParkHeroDrawObject() { g_hero.drawObjectParked = true; }
-
-void HideHero() { g_hero.hidden = true; }
-
-void MatchHeroOutfit() {
-  const bool second = scene::GetVariable(scene::Scenes().variables, "VASKISWOJ") != 0;
-  g_hero.outfit = second ? 1 : 0;
+void ResetLoopSeams() {
+  g_seams = InterimSeams();
+  g_calls = InterimCallRecord{};
 }
 
-void LoadHeroSpriteSets() {}
+InterimCallRecord& InterimCalls() { return g_calls; }
 
-void ResetSceneActors() { g_hero.hidden = false; }
-
-void StepActorsStandIn() { script::EndAllActions(); }
-
-void DrawSceneStart() {
-  scene::SceneDescription& d = scene::Scenes().description;
-  GameState& g = Game();
-  g.scrollX = static_cast<int16_t>(d.initialScrollX);
-  if (!gfx::Sprites().background.Empty()) gfx::DrawImage16(0, 0, gfx::Sprites().background);
-  for (int i = 0; i < d.elementCount && i < scene::kMaxElements; ++i) {
-    scene::SceneElement& e = d.elements[size_t(i)];
-    const std::span<const uint8_t> image = scene::ElementDrawImage(d, i);
-    // The loader checked these pictures; the sprite layer only reads them.
-    std::span<uint8_t> bytes(const_cast<uint8_t*>(image.data()), image.size());
-    if (e.kind == 8) {
-      gfx::Image8 view;
-      if (gfx::ViewImage8(bytes, e.name.view(), &view, nullptr))
-        gfx::PlaceDrawObject(e.drawObject, e.x, e.y, view, gfx::kKeepScale);
-    } else {
-      gfx::Image16 view;
-      if (gfx::ViewImage16(bytes, e.name.view(), &view, nullptr)) gfx::PlaceDrawObject(e.drawObject, e.x, e.y, view);
-    }
-  }
-}
-
-bool PlayEndMovie(const std::string&) { return false; }
-
-int ChooseGameOverEntry() {
-  gfx::DebugPrint(0, 300, "%s",
-                  "-Temporary Menu-  1 CONTINUE  2 EPISODE 1  3 EPISODE 2  4 EPISODE 3  5 EPISODE 4  6 EXIT PROGRAM");
-  for (;;) {
-    const uint8_t c = input::WaitTypedChar();
-    if (c == 0) return 0;  // no keyboard: play goes on
-    if (c >= '1' && c < '1' + kGameOverEntries) return c - '1';
-  }
-}
-
-void OpenLoadChooser() { Game().loadDialogRequested = false; }
+void ForgetInterimQuitConfirmation() { g_calls.quitConfirmed = false; }
 
 }  // namespace vv::game

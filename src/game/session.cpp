@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "game/actor_seams.h"
 #include "game/archives.h"
 #include "game/game_commands.h"
 #include "game/game_host.h"
@@ -100,14 +101,19 @@ void CreateCursorSprites() {
                                          gfx::kRedrawBottom, 0);
 }
 
+void MatchHeroOutfit() { Seams().match_hero_outfit(); }
+void DrawCursor() { Seams().draw_cursor(); }
+
 void InstallGameParts() {
   InstallGameHost();
+  actors::InstallActorHooks();
   InstallGameCommands();
   InstallSceneHooks();
   LoadHooks& load = SaveLoadHooks();
   load.match_outfit = &MatchHeroOutfit;
   load.load_cursor_set = static_cast<void (*)(bool)>(&LoadCursorSet);
   gfx::Display().origin_x = &ScrollOrigin;
+  gfx::Display().cursor_draw_hook = &DrawCursor;
 }
 
 }  // namespace
@@ -132,7 +138,8 @@ void BeginGameSession() {
   if (session.firstSession) MakeWorkMemory();
   InstallGameParts();
 
-  // Session flags.
+  // Session flags; no quit confirmed yet.
+  ForgetInterimQuitConfirmation();
   g.sceneChangePending = false;
   g.playerControl = true;
   g.shadowsOn = true;
@@ -164,7 +171,7 @@ void BeginGameSession() {
 
   // A clean display list, the hero's sprite sets, a black screen.
   gfx::ResetSpriteLayer();
-  LoadHeroSpriteSets();
+  Seams().load_hero_sprite_sets();
   WipeScreenToBlack();
 
   // The session's timers.

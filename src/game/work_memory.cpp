@@ -18,6 +18,7 @@ void MakeWorkMemory() {
   w.speech.assign(kSpeechBytes, 0);
   w.itemStrip.assign(kItemStripBytes, 0);
   for (auto& window : w.faceWindows) window.assign(kFaceWindowBytes, 0);
+  w.movieStream = std::make_unique_for_overwrite<uint8_t[]>(kWorkBlockBytes);
   w.made = true;
 }
 

@@ -8,6 +8,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <vector>
 
 namespace vv::game {
@@ -18,6 +20,9 @@ inline constexpr size_t kSpeechBytes = 560000;
 inline constexpr size_t kItemStripBytes = 228144;
 inline constexpr size_t kFaceWindowBytes = 35912;
 inline constexpr int kFaceWindows = 2;
+// A scene-end movie streams through the whole work block; the scene it
+// overwrites is loaded anew after the movie anyway.
+inline constexpr size_t kWorkBlockBytes = 4565332;
 
 struct WorkMemory {
   bool made = false;
@@ -26,6 +31,12 @@ struct WorkMemory {
   std::vector<uint8_t> speech;
   std::vector<uint8_t> itemStrip;
   std::array<std::vector<uint8_t>, kFaceWindows> faceWindows;
+  // Left uninitialised: its pages cost nothing until a movie plays.
+  std::unique_ptr<uint8_t[]> movieStream;
+
+  std::span<uint8_t> MovieStream() {
+    return movieStream ? std::span<uint8_t>(movieStream.get(), kWorkBlockBytes) : std::span<uint8_t>();
+  }
 };
 
 WorkMemory& Work();

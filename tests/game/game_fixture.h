@@ -19,6 +19,7 @@
 #include "game/global_assets.h"
 #include "game/inventory.h"
 #include "game/loop_seams.h"
+#include "game/loop_state.h"
 #include "game/session.h"
 #include "game/work_memory.h"
 #include "gfx/display.h"
@@ -31,6 +32,7 @@
 #include "shell/config.h"
 #include "shell/timing.h"
 #include "shell/window.h"
+#include "world/world_state.h"
 #include "support/scratch_dir.h"
 #include "support/test_backends.h"
 
@@ -121,7 +123,9 @@ class GameTest : public ::testing::Test {
     ResetGame();
     ResetSession();
     ResetAssets();
-    ResetHeroStandIn();
+    world::ResetWorld();
+    ResetLoopSeams();
+    ResetLoop();
     ResetTicks();
     ResetInventory();
     scene::ResetScene();

@@ -1,0 +1,88 @@
+// The actors behind the loop's seams.
+#include "game/actor_seams.h"
+
+#include "game/game_tick.h"
+#include "game/global_assets.h"
+#include "scene/scene_state.h"
+#include "scene/variables.h"
+#include "gfx/sprites.h"
+#include "script/interpreter.h"
+#include "world/hero_sprites.h"
+#include "world/world.h"
+#include "world/world_state.h"
+
+namespace vv::game::actors {
+namespace {
+
+// Walking and insertions are not played yet: their actions end at once.
+void EndUnplayedAction(script::ActionKind kind, int index) {
+  const int slot = script::ActionSlot(kind, index);
+  if (slot >= 0 && script::Interp().owners[slot].macro >= 0) script::EndAction(kind, index);
+}
+
+}  // namespace
+
+HeroPose HeroPoseNow() {
+  const world::HeroState& h = world::World().hero;
+  return {h.x, h.y, h.scale, h.view, h.sign};
+}
+
+void RestoreHeroPose(const HeroPose& pose) {
+  world::HeroState& h = world::World().hero;
+  h.x = pose.x;
+  h.y = pose.y;
+  h.scale = pose.scale;
+  h.view = pose.view;
+  h.sign = pose.sign;
+  h.standing_view = pose.view;
+  h.standing_sign = pose.sign;
+}
+
+void HideHero() { gfx::HideDrawObject(world::World().hero.draw_object); }
+
+void MatchHeroOutfit() {
+  const int outfit = scene::GetVariable(scene::Scenes().variables, "VASKISWOJ") != 0 ? 1 : 0;
+  if (outfit != world::World().hero.outfit) world::LoadHeroOutfit(outfit);
+}
+
+void LoadHeroSpriteSets() {
+  world::LoadHeroOutfit(world::World().hero.outfit);
+  world::SetBadFramePicture(Assets().heroShadows[0][4].bytes);
+}
+
+int HeroOutfit() { return world::World().hero.outfit; }
+bool HeroWalking() { return world::World().hero.walking; }
+
+int CharacterTargets(CharacterTarget* out, int max) {
+  world::NamedDrawObject named[script::kScriptPersons + 1];
+  const int n = world::CharacterDrawObjects(named, std::min(max, script::kScriptPersons + 1));
+  for (int i = 0; i < n; ++i) {
+    out[i].drawObject = named[i].id;
+    out[i].SetName(named[i].name);
+  }
+  return n;
+}
+
+void StepHero() {
+  world::StepHero();
+  EndUnplayedAction(script::ActionKind::HeroWalk, 0);
+  EndUnplayedAction(script::ActionKind::HeroInsertion, 0);
+}
+
+void StepPersons() {
+  world::StepPersons();
+  for (int p = 0; p < script::kScriptPersons; ++p) {
+    EndUnplayedAction(script::ActionKind::PersonWalk, p);
+    EndUnplayedAction(script::ActionKind::PersonInsertion, p);
+  }
+}
+
+void InstallActorHooks() {
+  TickHooks& t = Ticks().hooks;
+  t.hero_step = &world::TickHeroCountdown;
+  t.anima_countdowns = &world::TickAnimaCountdowns;
+  t.person_countdowns = &world::TickPersonCountdowns;
+  world::InstallWorldCommands();
+}
+
+}  // namespace vv::game::actors
