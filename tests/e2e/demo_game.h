@@ -90,13 +90,14 @@ class DemoGame : public ::testing::Test {
   }
 
   // Two runs of the replay from the same start; both must agree to the byte.
-  Capture RunTwice(const std::string& replay, const std::vector<std::string>& shots, bool sound = false) {
+  Capture RunTwice(const std::string& replay, const std::vector<std::string>& shots, bool sound = false,
+                   const std::string& args = "") {
     Capture first;
     for (int run = 0; run < 2; ++run) {
       for (const auto& e : fs::directory_iterator(dir_ / "SAVEGAME")) fs::remove(e.path());
       for (const std::string& s : shots) fs::remove(dir_ / s);
       Capture c;
-      c.outcome = Run(replay, "--trace trace.txt" + std::string(sound ? " --audio-out out.wav" : ""), sound);
+      c.outcome = Run(replay, "--trace trace.txt" + std::string(sound ? " --audio-out out.wav " : " ") + args, sound);
       c.trace = Read(dir_ / "trace.txt");
       if (sound) c.wav = Read(dir_ / "out.wav");
       for (const std::string& s : shots) c.shots.push_back(Read(dir_ / s));

@@ -74,3 +74,19 @@ TEST_F(DemoGame, TheFirstQuitConfirmationShowsTheClosingPanoramaAndTheSecondEnds
 }
 
 }  // namespace
+
+// The gate in the alley asks for the outro: it plays in the game, Esc ends
+// it, and a finished game leaves the program without the quit message.
+TEST_F(DemoGame, TheGateEndsTheGameWithTheOutro) {
+  Settings("create --directory '" + dir_.string() + "'");
+  const std::string replay =
+      "500 move 150 250\n"  // the gate, with the view at 376
+      "800 click 150 250\n"
+      "6000 shot outro.png\n"
+      "6200 key ESCAPE\n";
+  const Capture c = RunTwice(replay, {"outro.png"}, true, "--scene SC035");
+  EXPECT_EQ(c.outcome.exit_code, 0) << c.outcome.err;
+  EXPECT_EQ(c.outcome.out.find("Bye"), std::string::npos) << c.outcome.out;
+  EXPECT_NE(Find(c.trace, "macro POKAZANIE-TOR"), std::string::npos) << c.trace;
+  ExpectGolden(dir_ / "outro.png", "sc035_gate_outro.png");
+}
