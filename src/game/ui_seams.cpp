@@ -1,0 +1,29 @@
+// Interim answers of the interface's seams (see ui_seams.h).
+#include "game/ui_seams.h"
+
+#include "platform/platform.h"
+
+namespace vv::game {
+namespace {
+
+SeamCalls g_calls;
+
+void DrawNoCursor() {}
+
+}  // namespace
+
+SeamCalls& UiSeamCalls() { return g_calls; }
+
+bool PointerInsideWindow() {
+  ++g_calls.pointer_checks;
+  return true;
+}
+
+void DialogPointer(bool waiting) {
+  ++g_calls.dialog_pointer;
+  if (waiting) platform::Get().SetSystemCursorVisible(true);
+}
+
+CursorRoutine GameCursorRoutine() { return &DrawNoCursor; }
+
+}  // namespace vv::game
