@@ -245,6 +245,7 @@ void ResetMainMenu() {
   m.anim_countdown = m.blink_counter = m.overlay_shown = 0;
   m.pointer_lean = m.last_pointer_x = m.lean_counter = m.window_check_counter = m.pointer_frame = 0;
   m.music_allowed = false;
+  m.language = shell::kLanguage;
   m.archive = -1;
   m.dialog = 0;
   m.wait = nullptr;
@@ -259,7 +260,7 @@ int RunMainMenu(int sound, int (*wait)()) {
   shell::SetConfigWord(shell::kCfgSoundAvailable, sound ? 1 : 0);
   m.in_main_menu = 1;
   m.music_allowed = sound != 0;
-  m.texts = MenuTextsFor(shell::kLanguage);
+  m.texts = MenuTextsFor(m.language);
   m.full_screen = gfx::DisplayFullScreen() ? 1 : 0;
   CurtainToBlack();
   // 3-4.
@@ -274,7 +275,7 @@ int RunMainMenu(int sound, int (*wait)()) {
   shell::SetConfigWord(shell::kCfgIntroPending, 0);
   // 8-10. The logos overwrite the title picture, which is loaded again.
   LogoFade("LOGOQN.BM");
-  if (shell::kLanguage != 'P') LogoFade("LOGO.BM");
+  if (m.language != 'P') LogoFade("LOGO.BM");
   LogoFade("LOGORZ.BM");
   m.menu = LoadPicture("VASK2.BM", m.menu_picture, true);
   movie::StepMenuAnimation();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gfx/image.h"
+#include "shell/config.h"
 
 namespace vv::game {
 
@@ -98,6 +99,7 @@ struct MainMenuState {
   std::atomic<int> pointer_frame{0};     // the pointer picture shown
   std::atomic<int> full_screen{0};       // the display's mode, for the tick
   bool music_allowed = false;
+  char language = shell::kLanguage;      // the build's; tests choose others
   int archive = -1;                      // `MenuArchive`
   int dialog = 0;                        // `MenuDialog`
   int (*wait)() = nullptr;

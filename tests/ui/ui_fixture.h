@@ -46,6 +46,7 @@ struct PumpSchedule {
   std::vector<Scheduled> actions;
   uint64_t deadline_ms = 60000;  // the pump reports quitting after this
   bool quit = false;
+  std::function<void()> every;  // called at every turn of the pump
 };
 
 inline PumpSchedule& Schedule() {
@@ -58,6 +59,7 @@ inline uint64_t NowMs() { return platform::Get().NowMicros() / 1000; }
 inline int TestPump() {
   PumpSchedule& s = Schedule();
   const uint64_t now = NowMs();
+  if (s.every) s.every();
   for (auto& a : s.actions)
     if (!a.done && now >= a.at_ms) {
       a.done = true;
@@ -153,6 +155,8 @@ class UiTest : public ::testing::Test {
     shell::Window().game_cursor_shown = 1;
   }
 
+  // Runs `action` at every turn of the pump.
+  void Every(std::function<void()> action) { Schedule().every = std::move(action); }
   // Runs `action` when the virtual clock reaches `ms`.
   void At(uint64_t ms, std::function<void()> action) { Schedule().actions.push_back({ms, std::move(action), false}); }
 
