@@ -36,6 +36,9 @@ struct GameState {
   bool restoreHero = false;
   HeroPose restoredHero;
   bool gameLoaded = false;
+  // The track the next scene start asks the music layer for; a loaded game
+  // sets it to the saved one.
+  std::string requestedMusic = "TR202-22.PMS";
 };
 
 GameState& Game();

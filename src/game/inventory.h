@@ -17,13 +17,22 @@ inline constexpr int kInventorySlots = 84;
 inline constexpr int kSecondHalfStart = 66;
 inline constexpr size_t kItemNameLength = 13;     // 14 bytes with the NUL
 inline constexpr size_t kItemPictureBytes = 3540;  // u16 width, u16 height, pixels
+inline constexpr size_t kItemPictureHeader = 4;
+inline constexpr size_t kMaxItemPixels = (kItemPictureBytes - kItemPictureHeader) / 2;
 
-// An item's picture as a save stores it: width, height, then 5-6-5 pixels.
+// An item's picture as a save stores it: width, height, then 5-6-5 pixels;
+// the bytes behind the pixels are zero. Only pictures that fit are ever put
+// here, so View() always lies inside `bytes`.
 struct ItemPicture {
-  std::array<uint8_t, kItemPictureBytes> bytes{};
+  alignas(2) std::array<uint8_t, kItemPictureBytes> bytes{};
   int Width() const;
   int Height() const;
-  gfx::Image16 View();  // pixels point into `bytes`
+  gfx::Image16 View();  // pixels point into `bytes`; empty for a 0 x 0 picture
+  // Copies `picture`; one larger than the field is cut to its top rows (or,
+  // when a single row is too wide, to the first pixels of its first row).
+  // False when it had to be cut.
+  bool Set(const gfx::Image16& picture);
+  void Clear() { bytes.fill(0); }
 };
 
 struct InventorySlot {
@@ -50,10 +59,17 @@ int FirstFreeSlot();
 // picture too large for a slot is cropped (one line on standard error).
 // Returns the slot, or -1 when none is free (the item is lost).
 int AddItemPicture(std::string_view name, const gfx::Image16& picture);
+// A scene element's picture as an item shows it: the 16-bit picture its draw
+// object uses, an 8-bit one converted through its palette. False when the
+// element does not exist or its picture is not whole; cropping as above.
+bool ElementItemPicture(int element, ItemPicture* out);
 // AddItem: the scene element's current picture and name; -1 does nothing.
 int AddItem(int element);
 bool HasItem(std::string_view name);
+// With an item held: into the first free slot of the active half (lost when
+// none is free), then DropHeldItem. Without one: nothing.
 void PutBackHeldItem();
+// No item held; the cursor goes back to the pointer tool.
 void DropHeldItem();
 void ClearInventory();
 

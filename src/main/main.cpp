@@ -24,6 +24,8 @@ void PrintHelp() {
       "  --frames-dir DIR       headless: save every presented frame as PNG in DIR\n"
       "  --audio-out FILE.wav   headless: write everything that was played\n"
       "  --no-sound             run as on a machine without a sound card\n"
+      "  --clock YYYY-MM-DDThh:mm  headless: the local date and time at the start\n"
+      "                         (moves with the virtual clock; default 2000-01-01T12:00)\n"
       "  --window-scale N       windowed mode: show the picture N times larger (else the\n"
       "                         setting \"WindowScale\", else the largest that fits)\n"
       "  --crash-test KIND      developer aid: provoke a fault (read, divide, stack)\n"
@@ -64,6 +66,11 @@ int main(int argc, char** argv) {
     } else if (a == "--no-sound") {
       options.headless_options.no_sound = true;
       options.no_sound = true;
+    } else if (a == "--clock") {
+      if (!vv::platform::ParseLocalTime(value("--clock"), &options.headless_options.clock_start)) {
+        std::fprintf(stderr, "VaskVeltrix: --clock takes a date and time as YYYY-MM-DDThh:mm\n");
+        return 2;
+      }
     } else if (a == "--window-scale") {
       options.window_scale = std::atoi(value("--window-scale").c_str());
     } else if (a == "--crash-test") {

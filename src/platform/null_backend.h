@@ -15,6 +15,7 @@ class NullBackend : public Backend {
   bool VirtualTime() const override { return true; }
   uint64_t NowMicros() override { return 0; }
   void WaitUntil(uint64_t) override {}
+  LocalTime LocalNow() override { return kVirtualClockStart; }
   bool CreateGameWindow(const char*, int, int) override { return true; }
   void ShowGameWindow() override {}
   bool HasMessage() override { return false; }

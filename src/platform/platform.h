@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/local_time.h"
+
 namespace vv::platform {
 
 // What the window procedure of the game sees, one record per window event.
@@ -75,6 +77,9 @@ class Backend {
   // come, whichever is first. Headless: moves the virtual clock forward to
   // the deadline or to the next replayed event.
   virtual void WaitUntil(uint64_t deadline_us) = 0;
+  // The calendar date and time, as save names show it. Backends on virtual
+  // time give a fixed date that moves with their clock.
+  virtual LocalTime LocalNow() { return SystemLocalTime(); }
 
   // Window and its messages (main thread only).
   virtual bool CreateGameWindow(const char* title, int client_w, int client_h) = 0;

@@ -70,6 +70,9 @@ class HeadlessBackend final : public Backend {
   const char* Name() const override { return "headless"; }
   bool VirtualTime() const override { return true; }
   uint64_t NowMicros() override { return now_us_; }
+  LocalTime LocalNow() override {
+    return AddMinutes(options_.clock_start, static_cast<int64_t>(now_us_ / 60000000));
+  }
 
   void WaitUntil(uint64_t deadline_us) override {
     Deliver();

@@ -20,6 +20,8 @@ struct HeadlessOptions {
   // When the replay runs out, the window is closed this much later; without
   // a replay, at this time after the start.
   uint64_t idle_close_ms = 2000;
+  // The calendar date at virtual time 0 ("--clock"); it moves with the clock.
+  LocalTime clock_start = kVirtualClockStart;
   // Saves the whole work surface for "shot FILE whole" (the display sets it).
   std::function<bool(const std::string& path)> save_work_surface;
 };
