@@ -1,12 +1,20 @@
 // The game flow's shared state: what the main loop, the session, the saves,
 // the interface and this layer's script commands read and write between
-// frames. One struct, so a test can build and reset it.
+// frames. One struct, so a test can build and reset it. The few values the
+// timer threads touch are atomic.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
 namespace vv::game {
+
+inline constexpr const char* kFirstScene = "SC034.CCG";
+inline constexpr int16_t kStartLast = 33;  // "LAST" of a new game
+inline constexpr int16_t kMinScrollX = 0;
+inline constexpr int16_t kNormalMaxScrollX = 376;
+inline constexpr int kScrollStep = 4;
 
 // Where the hero stands and how he looks, as a save stores it and a scene
 // start restores it.
@@ -36,9 +44,35 @@ struct GameState {
   bool restoreHero = false;
   HeroPose restoredHero;
   bool gameLoaded = false;
+
   // The track the next scene start asks the music layer for; a loaded game
   // sets it to the saved one.
   std::string requestedMusic = "TR202-22.PMS";
+  bool soundAtSessionStart = false;
+  bool vaskIsMenu = false;       // a pointer click on the hero opens the inventory
+  bool loadDialogRequested = false;
+  bool shadowsOn = true;
+  // A movie a script asked for at the end of the scene.
+  std::string endMovieName;
+  bool endMovieRequested = false;
+  // The scene archives are being replaced: a fatal error then leaves the
+  // sound device up.
+  bool sceneChangeInProgress = false;
+  // The cursor frame and the cursor (draw object ids, -1 none).
+  int cursorFrameObject = -1;
+  int cursorObject = -1;
+
+  // Shared with the interface tick (timer thread).
+  std::atomic<int16_t> scrollX{0};         // ScrollX; the display's origin follows it
+  std::atomic<int16_t> minScrollX{kMinScrollX};
+  std::atomic<int16_t> maxScrollX{kNormalMaxScrollX};
+  std::atomic<bool> wideScene{false};
+  std::atomic<int> scrollRequest{0};       // -1, 0 or +1
+  std::atomic<bool> scrolling{false};      // the view is scrolling
+  std::atomic<bool> sceneLoading{false};   // the waiting cursor cycles
+  std::atomic<int> loadingCursorFrame{0};  // 0..9 of the "CD" pictures
+  // Shared with the game tick: no script step and no tick while set.
+  std::atomic<bool> gameFrozen{false};
 };
 
 GameState& Game();

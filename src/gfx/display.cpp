@@ -139,6 +139,7 @@ int PresentFrame(int count) {
     d.presenting = false;
     return 0;
   }
+  if (d.origin_x) d.view_offset_x = d.origin_x();
   if (d.view_offset_x >= 0 && d.view_offset_y >= 0 && d.view_offset_x + kScreenWidth <= kWorkWidth &&
       d.view_offset_y + kScreenHeight <= kWorkHeight) {
     d.source_x = d.view_offset_x;

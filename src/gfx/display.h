@@ -65,6 +65,9 @@ struct DisplayState {
   DisplayRoutine cursor_draw_hook = nullptr;
   DisplayRoutine reset_notify = nullptr;  // after a successful re-set (dialogs)
   DisplayQuery app_active = nullptr;      // null: always active
+  // When set, the x origin follows it at every present (a game session's
+  // scroll position, which the interface tick moves).
+  int (*origin_x)() = nullptr;
   platform::Backend* backend = nullptr;   // null: platform::Get()
   std::vector<uint16_t> work;             // kWorkWidth x kWorkHeight, screen format
   // Presents that succeeded (tests and the frame benchmark read it).

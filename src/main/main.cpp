@@ -24,6 +24,11 @@ void PrintHelp() {
       "  --frames-dir DIR       headless: save every presented frame as PNG in DIR\n"
       "  --audio-out FILE.wav   headless: write everything that was played\n"
       "  --no-sound             run as on a machine without a sound card\n"
+      "  --scene NAME           start the new game in scene NAME (e.g. SC035)\n"
+      "  --load FILE            load a saved game on the first frame: a name in SAVEGAME,\n"
+      "                         or a path with a '/'\n"
+      "  --trace FILE           write scene changes, saves, loads and changed variables,\n"
+      "                         frame by frame, to FILE (see docs/replay.md)\n"
       "  --clock YYYY-MM-DDThh:mm  headless: the local date and time at the start\n"
       "                         (moves with the virtual clock; default 2000-01-01T12:00)\n"
       "  --window-scale N       windowed mode: show the picture N times larger (else the\n"
@@ -66,6 +71,12 @@ int main(int argc, char** argv) {
     } else if (a == "--no-sound") {
       options.headless_options.no_sound = true;
       options.no_sound = true;
+    } else if (a == "--scene") {
+      options.session.startScene = value("--scene");
+    } else if (a == "--load") {
+      options.session.loadFile = value("--load");
+    } else if (a == "--trace") {
+      options.session.tracePath = value("--trace");
     } else if (a == "--clock") {
       if (!vv::platform::ParseLocalTime(value("--clock"), &options.headless_options.clock_start)) {
         std::fprintf(stderr, "VaskVeltrix: --clock takes a date and time as YYYY-MM-DDThh:mm\n");

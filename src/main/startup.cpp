@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "audio/sound_device.h"
 #include "gfx/display.h"
@@ -14,6 +16,8 @@
 #include "platform/platform.h"
 #include "platform/settings.h"
 #include "platform/sdl/sdl_backend.h"
+#include "scene/scene_state.h"
+#include "scene/variables.h"
 #include "shell/app.h"
 #include "shell/config.h"
 #include "shell/crash.h"
@@ -39,6 +43,15 @@ void InstallHooks() {
   h.pause_sound = &audio::PauseSoundHook;
   h.resume_sound = &audio::ResumeSoundHook;
   h.shut_down_sound = &audio::CloseSoundDevice;
+}
+
+// Stands in for the main menu until it exists: it answers "new game" once
+// and "quit" after it.
+void RunInterimMenu(const StartOptions& options) {
+  constexpr int kMenuNewGame = 2;
+  shell::Window().main_menu_result = kMenuNewGame;
+  game::SetSessionOptions(options.session);
+  game::RunGameSession();
 }
 
 }  // namespace
@@ -116,10 +129,23 @@ int RunProgram(const StartOptions& options) {
   // Developer aid: provoke a fault now that every device is up.
   if (!options.crash_test.empty()) shell::ProvokeCrash(options.crash_test);
 
-  // 17. Menu/session alternation. Interim, until the main menu and the game
-  // session exist: the cleared work surface is shown until the window is
-  // closed, which ends the program through the pump ("OK. Bye!", 1).
-  for (;;) shell::Wait(1000);
+  // The start argument "LAST N" (the program's third and fourth words).
+  std::vector<std::string> words{"VaskVeltrix"};
+  words.insert(words.end(), options.arguments.begin(), options.arguments.end());
+  scene::Scenes().startArgumentLast = scene::ParseStartArgumentLast(words);
+
+  // 17. Menu/session alternation. Until the main menu exists: one new game,
+  // then the way out the menu's "Quit" takes.
+  RunInterimMenu(options);
+
+  // 18. Normal shutdown.
+  gfx::Display().cursor_draw_hook = nullptr;
+  shell::ReleaseInstanceLock();
+  gfx::ShutDownDisplay();
+  input::ShutDownInput();
+  audio::CloseSoundDevice();
+  shell::StopTimers();
+  shell::EndProgram(0);
 }
 
 }  // namespace vv::app

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/session.h"
 #include "platform/headless/headless_backend.h"
 
 namespace vv::app {
@@ -15,6 +16,7 @@ struct StartOptions {
   std::string crash_test;
   std::vector<std::string> arguments;  // the game's own arguments ("LAST 12")
   platform::HeadlessOptions headless_options;
+  game::SessionOptions session;  // --scene, --load, --trace
 };
 
 int RunProgram(const StartOptions& options);

@@ -87,6 +87,9 @@ class Backend {
   virtual bool HasMessage() = 0;
   virtual bool NextMessage(Message* out) = 0;
   virtual void SetSystemCursorVisible(bool visible) = 0;
+  // Whether the system's pointer is over the window's client area. Any
+  // thread may ask (the interface tick does, on the timer thread).
+  virtual bool PointerInWindow() { return true; }
 
   // Display.
   virtual bool SetVideoMode(const VideoMode& mode) = 0;

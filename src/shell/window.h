@@ -27,7 +27,7 @@ struct WindowState {
   uint64_t frame_period_ticks = 0;         // `FramePeriodTicks`
   uint64_t last_present_ticks = 0;         // `LastPresentTicks`
   int system_cursor_mode = 0;              // `SystemCursorMode`
-  int game_cursor_shown = 0;               // `GameCursorShown`
+  std::atomic<int> game_cursor_shown{0};   // `GameCursorShown` (the interface tick writes it)
   // Start-up results the rest of the game reads.
   uint16_t sound_available = 0;            // `SoundAvailable`
   int movies_on_data_root = 0;             // `MoviesOnDataRoot`

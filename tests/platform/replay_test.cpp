@@ -40,6 +40,17 @@ TEST(Replay, VerbsBecomeTimedEvents) {
   EXPECT_EQ(ev.back().message.kind, MsgKind::Quit);
 }
 
+TEST(Replay, ThePointerLeavesAndEntersTheWindow) {
+  std::vector<ReplayEvent> ev;
+  std::string error;
+  ASSERT_TRUE(ParseReplay("200 enter\n100 leave\n", &ev, &error)) << error;
+  ASSERT_EQ(ev.size(), 2u);
+  EXPECT_EQ(ev[0].kind, ReplayEvent::Kind::Pointer);
+  EXPECT_FALSE(ev[0].inside);
+  EXPECT_EQ(ev[1].time_ms, 200u);
+  EXPECT_TRUE(ev[1].inside);
+}
+
 TEST(Replay, MalformedLinesAreRefusedWithTheirNumber) {
   const char* bad[] = {"x move 1 2", "10 move 1", "10 key NOSUCHKEY", "10 down sideways",
                        "10 answer maybe", "10 dance", "10 shot"};

@@ -5,6 +5,7 @@
 #include "platform/headless/headless_backend.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -93,6 +94,7 @@ class HeadlessBackend final : public Backend {
     return true;
   }
   void ShowGameWindow() override {}
+  bool PointerInWindow() override { return pointer_in_window_; }
   bool HasMessage() override {
     Deliver();
     return !messages_.empty();
@@ -170,6 +172,8 @@ class HeadlessBackend final : public Backend {
   }
 
  private:
+  std::atomic<bool> pointer_in_window_{true};
+
   void Deliver() {
     while (next_event_ < events_.size() && events_[next_event_].time_ms * 1000 <= now_us_) {
       const ReplayEvent& ev = events_[next_event_++];
@@ -195,6 +199,9 @@ class HeadlessBackend final : public Backend {
           break;
         case ReplayEvent::Kind::Answer:
           answers_.push_back(ev.answer);
+          break;
+        case ReplayEvent::Kind::Pointer:
+          pointer_in_window_ = ev.inside;
           break;
       }
     }

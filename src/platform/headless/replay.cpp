@@ -127,6 +127,10 @@ bool ParseReplay(const std::string& text, std::vector<ReplayEvent>* events, std:
       events->push_back(ev);
       ev.message = {MsgKind::Activate, verb == "minimize" ? 0 : 1, 0, 0, 0};
       events->push_back(ev);
+    } else if (verb == "leave" || verb == "enter") {
+      ev.kind = ReplayEvent::Kind::Pointer;
+      ev.inside = verb == "enter";
+      events->push_back(ev);
     } else if (verb == "fullscreen") {
       ev.message = {MsgKind::ToggleFullScreen, 0, 0, 0, 0};
       events->push_back(ev);

@@ -17,6 +17,7 @@ struct ReplayEvent {
     KeyUp,     // scan
     Shot,      // text: PNG path
     Answer,    // answer for the next message box
+    Pointer,   // the pointer leaves (inside false) or enters the window
   };
   uint64_t time_ms = 0;
   Kind kind = Kind::Message;
@@ -26,6 +27,7 @@ struct ReplayEvent {
   MsgBoxAnswer answer = MsgBoxAnswer::Ok;
   std::string text;
   bool whole = false;  // Shot: the whole work surface, not the visible window
+  bool inside = true;  // Pointer
 };
 
 // Parses a replay; events come out sorted by time (stable for equal times).

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <vector>
 #include <chrono>
@@ -71,6 +72,8 @@ class SdlBackend final : public Backend {
   void ShowGameWindow() override {
     if (window_) SDL_ShowWindow(window_);
   }
+
+  bool PointerInWindow() override { return pointer_in_window_; }
 
   bool HasMessage() override {
     Translate();
@@ -215,6 +218,9 @@ class SdlBackend final : public Backend {
   }
 
  private:
+  // Set from the window's enter and leave events on the main thread.
+  std::atomic<bool> pointer_in_window_{true};
+
   bool Changed(const uint16_t* pixels, int pitch, int w, int h) {
     const size_t row = static_cast<size_t>(w);
     if (last_frame_.size() != row * h) {
@@ -270,6 +276,8 @@ class SdlBackend final : public Backend {
               break;
             case SDL_WINDOWEVENT_SIZE_CHANGED: force_present_ = true; break;
             case SDL_WINDOWEVENT_CLOSE: pending_.push_back({MsgKind::Quit, 0, 0, 0, 0}); break;
+            case SDL_WINDOWEVENT_ENTER: pointer_in_window_ = true; break;
+            case SDL_WINDOWEVENT_LEAVE: pointer_in_window_ = false; break;
             default: break;
           }
           break;

@@ -1,0 +1,39 @@
+// A game session: everything a game needs that outlives a scene (work
+// buffers, the global assets, the interface texts, the timers, the
+// variables), the first scene, then the main loop until the game ends.
+#pragma once
+
+#include <string>
+
+namespace vv::game {
+
+// What the command line asks of the sessions of this run.
+struct SessionOptions {
+  std::string startScene;  // "" starts a new game at "SC034"
+  std::string loadFile;    // a save loaded on the first frame
+  std::string tracePath;   // --trace
+};
+
+struct SessionState {
+  bool firstSession = true;  // FirstSession: cleared when the first session starts its loop
+  int sessionsRun = 0;
+  SessionOptions options;
+  bool loadFilePending = false;
+};
+
+SessionState& Session();
+void ResetSession();
+
+// Remembered for every session of the run.
+void SetSessionOptions(const SessionOptions& options);
+
+// Runs one game session to its end (the main loop returns when the game is
+// over).
+void RunGameSession();
+
+// The steps before the main loop, and the one after it; RunGameSession is
+// these around RunSceneLoop (tests run them apart).
+void BeginGameSession();
+void EndGameSession();
+
+}  // namespace vv::game

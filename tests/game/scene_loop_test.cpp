@@ -1,0 +1,196 @@
+// The loop's scene start, frame and scene end over fixture scenes: the
+// scene-start snapshot and the autosave, scene changes at the end of the
+// frame, the hero a loaded game restores (for one scene start only), the
+// episode clock, the save rules of particular scenes, and the trace.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "game/game_state.h"
+#include "game/loop_seams.h"
+#include "game/scene_loop.h"
+#include "game/scene_switch.h"
+#include "game/session.h"
+#include "game/trace.h"
+#include "game_fixture.h"
+#include "scene/scene_state.h"
+#include "scene/variables.h"
+#include "script/interpreter.h"
+
+namespace vv::game {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SceneLoop : public testing::GameTest {
+ protected:
+  void TearDown() override {
+    CloseTrace();
+    EndGameSession();
+    GameTest::TearDown();
+  }
+
+  void Begin(const std::string& sc034_script = "[PRE]\nLET MENU 1\n") {
+    WriteGame(sc034_script);
+    BeginGameSession();
+    EnterGame();
+    StartScene();
+  }
+
+  int RunFrames(int n) {
+    int run = 0;
+    while (run < n && RunFrame()) ++run;
+    return run;
+  }
+
+  // The end of the frame that asked for a change, and the next scene's start.
+  void Switch() {
+    ASSERT_TRUE(EndScene());
+    StartScene();
+  }
+
+  int16_t Var(const char* name) { return scene::GetVariable(scene::Scenes().variables, name); }
+};
+
+TEST_F(SceneLoop, SceneStartWritesTheSnapshotAndTheFirstFrameTheAutosave) {
+  Begin();
+  ASSERT_TRUE(fs::exists("SAVEGAME/tempjs"));
+  EXPECT_FALSE(fs::exists("SAVEGAME/AUTOSAVE.sav"));
+  ASSERT_EQ(RunFrames(1), 1);
+  ASSERT_TRUE(fs::exists("SAVEGAME/AUTOSAVE.sav"));
+  const std::string snapshot = Read("SAVEGAME/tempjs"), autosave = Read("SAVEGAME/AUTOSAVE.sav");
+  ASSERT_GT(snapshot.size(), 1135u);
+  EXPECT_EQ(autosave.substr(80), snapshot.substr(80));
+  EXPECT_EQ(snapshot.substr(93, 9), "SC034.CCG");
+  fs::remove("SAVEGAME/AUTOSAVE.sav");
+  RunFrames(3);
+  EXPECT_FALSE(fs::exists("SAVEGAME/AUTOSAVE.sav"));  // only the scene's first frame
+}
+
+TEST_F(SceneLoop, GotoSceneChangesAtTheEndOfTheFrame) {
+  WriteScene({"SC035", "[INIT]\nLET STEPS 7\n", 1016});
+  Begin("[INIT]\nLET STEPS 1\nGOTOSCENE sc035.xyz\nLET DONE 1\n");
+  EXPECT_EQ(RunFrames(1), 1);  // LET
+  EXPECT_EQ(RunFrames(1), 0);  // GOTOSCENE ends the frame cycle after this frame
+  EXPECT_TRUE(Game().sceneChangePending);
+  EXPECT_EQ(Game().currentScene, "SC035.CCG");
+  EXPECT_EQ(Var("DONE"), 0);
+  Switch();
+  EXPECT_FALSE(Game().sceneChangePending);
+  EXPECT_EQ(scene::Scenes().sceneName, "SC035.CCG");
+  EXPECT_TRUE(Game().wideScene);
+  EXPECT_EQ(Read("SAVEGAME/tempjs").substr(93, 9), "SC035.CCG");
+  RunFrames(1);
+  EXPECT_EQ(Var("STEPS"), 7);
+}
+
+TEST_F(SceneLoop, ALoadedHeroServesTheOneSceneStartAfterTheLoad) {
+  WriteScene({"SC035", "", 1016});
+  Begin();
+  GameState& g = Game();
+  const HeroPose saved{500.0f, 300.0f, 0.5f, 2, -1};
+  g.restoreHero = true;
+  g.restoredHero = saved;
+  g.currentScene = "SC035.CCG";
+  SceneChangeAfterLoad();
+  Switch();
+  EXPECT_EQ(HeroPoseNow().x, 500.0f);
+  EXPECT_EQ(HeroPoseNow().view, 2);
+  EXPECT_EQ(HeroPoseNow().sign, -1);
+  EXPECT_TRUE(script::Interp().hero_position_restored);
+  EXPECT_EQ(g.scrollX, 0);  // left of 650: the view stays at the left
+
+  RequestSceneChange("SC034.CCG");
+  EXPECT_FALSE(script::Interp().hero_position_restored);
+  Switch();
+  EXPECT_FALSE(script::Interp().hero_position_restored);
+  EXPECT_EQ(HeroPoseNow().x, 320.0f);
+  EXPECT_EQ(HeroPoseNow().y, 240.0f);
+}
+
+TEST_F(SceneLoop, ASceneChangeInTheLoadsFrameForgetsTheLoadedHero) {
+  WriteScene({"SC035", "", 1016});
+  Begin();
+  GameState& g = Game();
+  g.restoreHero = true;
+  g.restoredHero = HeroPose{900.0f, 300.0f, 1.0f, 0, 1};
+  g.currentScene = "SC035.CCG";
+  SceneChangeAfterLoad();
+  RequestSceneChange("SC034.CCG");  // a script's GOTOSCENE after the load
+  Switch();
+  EXPECT_FALSE(script::Interp().hero_position_restored);
+  EXPECT_EQ(HeroPoseNow().x, 320.0f);
+}
+
+TEST_F(SceneLoop, AHeroRestoredBeyond650ScrollsTheViewToTheRightEnd) {
+  WriteScene({"SC035", "", 1016});
+  Begin();
+  Game().restoreHero = true;
+  Game().restoredHero = HeroPose{900.0f, 300.0f, 1.0f, 0, 1};
+  Game().currentScene = "SC035.CCG";
+  SceneChangeAfterLoad();
+  Switch();
+  EXPECT_EQ(Game().scrollX, 376);
+}
+
+TEST_F(SceneLoop, ScenesOfTheThirdEpisodeMakeOchrTheClock) {
+  WriteScene({"SC080", ""});
+  Begin();
+  const scene::VariableTable& v = scene::Scenes().variables;
+  EXPECT_EQ(v.clockVariable, -1);
+  RequestSceneChange("SC080.CCG");
+  Switch();
+  EXPECT_EQ(v.clockVariable, scene::FindVariable(v, "OCHR"));
+  EXPECT_EQ(v.clockMaximum, 60);
+  EXPECT_EQ(v.clockRestart, 0);
+  // A later scene of another episode keeps the clock running.
+  RequestSceneChange("SC034.CCG");
+  Switch();
+  EXPECT_EQ(v.clockVariable, scene::FindVariable(v, "OCHR"));
+}
+
+TEST_F(SceneLoop, SomeScenesStoreOnlyTheirStartInAQuickSave) {
+  struct Case {
+    const char* scene;
+    int16_t last;
+    int quick_save_mode;
+    bool no_walk;
+  };
+  const Case cases[] = {{"SC002", 33, 0, false},  {"SC000C", 33, 0, false}, {"SC005B", 0, 0, false},
+                        {"SC005B", 5, 1, false},  {"SC034", 0, 1, false},   {"SC008B", 33, 1, true}};
+  Begin();
+  for (const Case& c : cases) {
+    WriteScene({c.scene, ""});
+    scene::SetVariable(scene::Scenes().variables, "LAST", c.last);
+    Game().selectedTool = 2;
+    RequestSceneChange(std::string(c.scene) + ".CCG");
+    Switch();
+    EXPECT_EQ(Game().quickSaveMode, c.quick_save_mode) << c.scene << " LAST " << c.last;
+    EXPECT_EQ(Game().noWalkScene, c.no_walk) << c.scene;
+    EXPECT_EQ(Game().selectedTool, c.no_walk ? 0 : 2) << c.scene;
+  }
+}
+
+TEST_F(SceneLoop, TheTraceTellsScenesSavesAndChangedVariablesByFrame) {
+  WriteScene({"SC035", ""});
+  SessionOptions options;
+  options.tracePath = "trace.txt";
+  SetSessionOptions(options);
+  Begin("[INIT]\nLET STEPS 1\nLET STEPS 2\nGOTOSCENE SC035\n");
+  RunFrames(4);
+  Switch();
+  CloseTrace();
+  const std::string expected =
+      "frame 0 scene SC034.CCG\n"
+      "frame 0 save snapshot ok tempjs\n"
+      "frame 0 var STEPS 0 1\n"
+      "frame 0 save autosave ok AUTOSAVE.sav\n"
+      "frame 1 var STEPS 1 2\n"
+      "frame 2 scene SC035.CCG\n"
+      "frame 2 save snapshot ok tempjs\n";
+  EXPECT_EQ(Read("trace.txt"), expected);
+}
+
+}  // namespace
+}  // namespace vv::game
