@@ -411,7 +411,7 @@ void MenuTick() {
     return;
   }
   if (++m.window_check_counter % kWindowCheckPeriod != 0) return;
-  if (PointerInsideWindow()) {
+  if (platform::Get().PointerInWindow()) {
     w.game_cursor_shown = 1;
     return;
   }

@@ -1,6 +1,7 @@
 // Interim answers of the interface's seams (see ui_seams.h).
 #include "game/ui_seams.h"
 
+#include "game/loop_seams.h"
 #include "platform/platform.h"
 
 namespace vv::game {
@@ -14,14 +15,14 @@ void DrawNoCursor() {}
 
 SeamCalls& UiSeamCalls() { return g_calls; }
 
-bool PointerInsideWindow() {
-  ++g_calls.pointer_checks;
-  return true;
-}
-
 void DialogPointer(bool waiting) {
   ++g_calls.dialog_pointer;
   if (waiting) platform::Get().SetSystemCursorVisible(true);
+}
+
+void HeroToFirstOutfit() {
+  ++g_calls.hero_outfit;
+  HeroStandIn().outfit = 0;
 }
 
 CursorRoutine GameCursorRoutine() { return &DrawNoCursor; }

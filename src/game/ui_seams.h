@@ -6,10 +6,6 @@
 
 namespace vv::game {
 
-// Whether the system pointer lies inside the window's client area (the
-// windowed pointer check of the menu tick). Interim: always inside.
-bool PointerInsideWindow();
-
 // A widget dialog of the game (not of the main menu) starts or stops
 // waiting for the player. Interim: the system's arrow pointer is shown
 // while it waits, since the game's own pointer is not drawn in dialogs yet
@@ -22,10 +18,14 @@ void DialogPointer(bool waiting);
 using CursorRoutine = void (*)();
 CursorRoutine GameCursorRoutine();
 
+// A new game from the in-game menu: the hero wears his first outfit again.
+// Interim: the session's stand-in hero record changes its outfit.
+void HeroToFirstOutfit();
+
 // How many times each interim ran (tests see the seams being reached).
 struct SeamCalls {
-  std::atomic<int> pointer_checks{0};
   std::atomic<int> dialog_pointer{0};
+  std::atomic<int> hero_outfit{0};
 };
 SeamCalls& UiSeamCalls();
 
