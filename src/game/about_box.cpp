@@ -11,7 +11,9 @@
 #include "game/widgets.h"
 #include "gfx/display.h"
 #include "gfx/sprites.h"
-#include "io/pak.h"
+#include "scene/file_source.h"
+#include "scene/scene_state.h"
+#include "scene/status.h"
 #include "scene/text_file.h"
 #include "shell/app.h"
 #include "shell/timing.h"
@@ -19,30 +21,30 @@
 namespace vv::game {
 namespace {
 
+// The largest picture the box takes (a whole screen).
+constexpr size_t kMaxAboutPictureBytes = 4 + 640 * 480 * 2;
+
 AboutBoxState g_about;
 
 int CreditsScreenX() { return kCreditsX + gfx::Display().view_offset_x; }
 
-// A picture of the resource archive; a broken one ends the program naming it.
+// A picture of the session's resource archive; a broken one ends the
+// program naming it, a missing one (already reported) is left out.
 gfx::Image16 ResourcePicture(const char* name, std::vector<uint8_t>& bytes) {
-  const int64_t size = io::LoadResourceAlloc(name, &bytes);
-  if (size < 0) return {};
+  scene::FileSource* resources = scene::Scenes().resourceFiles;
+  if (!resources || resources->Load(name, bytes, kMaxAboutPictureBytes) != scene::LoadOutcome::Ok) return {};
   gfx::Image16 view;
   std::string error;
-  if (!gfx::ViewImage16(std::span<uint8_t>(bytes.data(), static_cast<size_t>(size)), name, &view, &error))
-    shell::FatalExit(error);
+  if (!gfx::ViewImage16(bytes, name, &view, &error)) shell::FatalExit(error);
   return view;
 }
 
 std::vector<CreditsLine> CreditsText() {
+  scene::FileSource* resources = scene::Scenes().resourceFiles;
+  if (!resources) return {};
   std::vector<uint8_t> text;
-  const int64_t size = io::LoadResourceAlloc("TEKST.COD", &text);
-  if (size < 0) return {};
-  if (static_cast<uint64_t>(size) > scene::kTextBufferSize)
-    shell::FatalExit("TEKST.COD is larger than the text buffer (" + std::to_string(scene::kTextBufferSize) +
-                     " bytes)");
-  scene::UnscrambleText(text.data(), static_cast<size_t>(size));
-  return ParseCredits(std::span<const uint8_t>(text.data(), static_cast<size_t>(size)));
+  scene::ExitOnError(scene::LoadTextFile(*resources, "TEKST.COD", text, scene::TextPresence::Required));
+  return ParseCredits(text);
 }
 
 // The panel under the credits window, from the dialog's plain picture.

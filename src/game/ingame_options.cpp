@@ -24,6 +24,7 @@ constexpr int kMainMenuHeight = 32;
 constexpr int kTitleY = 16;
 constexpr int kMusicOffBelow = 5;  // the music stops below this volume
 constexpr int kVolumeMax = 64;
+constexpr const char* kSavedTr02Name = "TR202-22.PMS";
 
 struct OptionRow {
   UiTextId label;
@@ -73,7 +74,8 @@ void MusicVolumeChanged(int value) {
     m.enabled = true;
     const std::string track = m.current_track;
     if (!track.empty()) {
-      const bool tr02 = track.compare(0, 4, "TR02") == 0;
+      // "TR202-22.PMS" is the name saves give a "TR02" track: no such file.
+      const bool tr02 = track.compare(0, 4, "TR02") == 0 || track == kSavedTr02Name;
       audio::StartTrack(audio::MusicPath(tr02 ? "TR02-22.PMS" : track), track, 0);
     }
     m.current_volume = value;

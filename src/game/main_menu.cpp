@@ -100,8 +100,8 @@ void LoadMembers() {
   std::string error;
   if (!movie::LoadMenuAnimation(std::span<const uint8_t>(flx.data(), flx_size), "D1.FLX", &error))
     shell::FatalExit("MENU.PAK: " + error);
-  for (int i = 0; i < kPointerFrames; ++i) m.pointers[i] = LoadPicture(Numbered("WSK", i), m.pointer_pictures[i], false);
-  for (int i = 0; i < kDiscFrames; ++i) LoadPicture(Numbered("CD", i), m.disc_pictures[i], false);
+  for (int i = 0; i < kMenuPointerFrames; ++i) m.pointers[i] = LoadPicture(Numbered("WSK", i), m.pointer_pictures[i], false);
+  for (int i = 0; i < kMenuDiscFrames; ++i) LoadPicture(Numbered("CD", i), m.disc_pictures[i], false);
   m.loading = LoadPicture("LADEN.BM", m.loading_picture, false);
 }
 
@@ -370,7 +370,7 @@ void MenuPresentHook() {
   if (!shell::Window().game_cursor_shown) {
     gfx::HideDrawObject(m.pointer_object);
   } else {
-    const int frame = std::clamp(m.pointer_frame.load(), 0, kPointerFrames - 1);
+    const int frame = std::clamp(m.pointer_frame.load(), 0, kMenuPointerFrames - 1);
     gfx::PlaceCursorObject(m.pointer_object, shell::Window().pointer_x, shell::Window().pointer_y,
                            m.pointers[frame]);
   }
@@ -394,7 +394,7 @@ void MenuTick() {
       m.lean_counter = 0;
       const int x = shell::Window().pointer_x, last = m.last_pointer_x;
       int lean = m.pointer_lean;
-      if (x > last) lean = std::min(lean + 1, kPointerFrames - 1);
+      if (x > last) lean = std::min(lean + 1, kMenuPointerFrames - 1);
       else if (x < last) lean = std::max(lean - 1, 0);
       else if (lean > kPointerRestFrame) --lean;
       else if (lean < kPointerRestFrame) ++lean;

@@ -41,9 +41,9 @@ inline constexpr int kBlinkShow = 6;
 inline constexpr int kBlinkPeriod = 12;
 inline constexpr int kLeanPeriod = 7;
 inline constexpr int kWindowCheckPeriod = 3;
-inline constexpr int kPointerFrames = 9;
+inline constexpr int kMenuPointerFrames = 9;
 inline constexpr int kPointerRestFrame = 4;
-inline constexpr int kDiscFrames = 40;
+inline constexpr int kMenuDiscFrames = 40;
 
 inline constexpr int kPointerDepth = 1950;
 inline constexpr int kAnimationDepth = 1800;
@@ -109,11 +109,11 @@ struct MainMenuState {
   int pointer_object = -1, animation_object = -1, overlay_object = -1, loading_object = -1;
   // Buffers, allocated by each visit and freed at its end.
   std::vector<uint8_t> menu_picture, logo_picture, overlay_picture, loading_picture;
-  std::array<std::vector<uint8_t>, kPointerFrames> pointer_pictures;
-  std::array<std::vector<uint8_t>, kDiscFrames> disc_pictures;
+  std::array<std::vector<uint8_t>, kMenuPointerFrames> pointer_pictures;
+  std::array<std::vector<uint8_t>, kMenuDiscFrames> disc_pictures;
   std::vector<uint16_t> panel_copy;
   gfx::Image16 menu, logo, overlay, loading, panel_copy_view;
-  std::array<gfx::Image16, kPointerFrames> pointers;
+  std::array<gfx::Image16, kMenuPointerFrames> pointers;
 };
 
 MainMenuState& MainMenu();

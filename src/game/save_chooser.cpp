@@ -81,7 +81,10 @@ void ShowPage(Run& r) {
 void ReadRows(Run& r) {
   r.rows.clear();
   if (const auto folder = SaveFolder())
-    for (const SaveListing& l : ListSaves(*folder, RunningVersion())) r.rows.push_back(MakeChooserRow(l));
+    for (const SaveListing& l : ListSaves(*folder, RunningVersion()))
+      // A file named as the running version's but written by the other one
+      // would be refused: it is not offered.
+      if (l.version == RunningVersion()) r.rows.push_back(MakeChooserRow(l));
   r.selected = std::min(r.selected, static_cast<int>(r.rows.size()) - 1);
   r.page = std::clamp(r.page, 0, Pages(r) - 1);
 }

@@ -44,12 +44,26 @@ void ForEach(uint16_t* pic, int pitch, Area a, F f) {
   }
 }
 
+// The table rows of one level are looked up once, not per pixel.
 void DarkenArea(uint16_t* pic, int pitch, Area a, int level) {
-  ForEach(pic, pitch, a, [level](uint16_t p) { return gfx::Darken(p, level); });
+  const gfx::ColourTables& t = gfx::Tables();
+  const uint16_t* r = t.dark_red[level];
+  const uint16_t* g = t.dark_green[level];
+  const uint16_t* b = t.dark_blue[level];
+  ForEach(pic, pitch, a, [=](uint16_t p) {
+    return static_cast<uint16_t>(r[p >> 11] | g[(p >> 5) & 0x3F] | b[p & 0x1F]);
+  });
 }
 
+// Toward white: every channel difference is zero or positive.
 void LightenArea(uint16_t* pic, int pitch, Area a, int level) {
-  ForEach(pic, pitch, a, [level](uint16_t p) { return gfx::Blend(p, kWhite, level); });
+  const gfx::ColourTables& t = gfx::Tables();
+  const uint16_t* r = t.blend_red[level] + 31;
+  const uint16_t* g = t.blend_green[level] + 63;
+  const uint16_t* b = t.blend_blue[level] + 31;
+  ForEach(pic, pitch, a, [=](uint16_t p) {
+    return static_cast<uint16_t>(p + r[31 - (p >> 11)] + g[63 - ((p >> 5) & 0x3F)] + b[31 - (p & 0x1F)]);
+  });
 }
 
 // A bevel of `width` rings inside `a`: raised means light top and left.
@@ -164,7 +178,7 @@ void DrawPanel(Dialog& d) {
   // its fifth column.
   DarkenArea(pic, d.pitch, Cut({d.width, kShadowWidth, d.pitch, d.picture_height}, PictureArea(d)), kShadowLevel);
   DarkenArea(pic, d.pitch, Cut({kShadowWidth, d.height, d.width, d.picture_height}, PictureArea(d)), kShadowLevel);
-  d.plain = d.picture;
+  d.plain.assign(d.picture.begin(), d.picture.end());
 }
 
 void ReplainStrip(Dialog& d, int x, int y, int w, int h) {

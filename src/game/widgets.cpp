@@ -57,6 +57,15 @@ Control* AddControl(int dialog, int x, int y, int width, int height, ControlKind
   return &c;
 }
 
+// A free record keeps its pictures' memory for the next dialog of its
+// number: opening a dialog then costs no allocation.
+void ClearRecord(Dialog& d) {
+  std::vector<uint16_t> picture = std::move(d.picture), plain = std::move(d.plain);
+  d = Dialog{};
+  d.picture = std::move(picture);
+  d.plain = std::move(plain);
+}
+
 int FinishControl(int dialog, Control& c) {
   Dialog* d = GetDialog(dialog);
   c.sprite = gfx::CreatePixelObject(d->picture.data() + static_cast<size_t>(c.y) * d->pitch + c.x, c.depth, c.width,
@@ -101,7 +110,7 @@ int CreateDialog(int x, int y, int width, int height, bool centre) {
   if (w.open_count >= kMaxDialogs) return 0;
   const int number = w.open_count + 1;
   Dialog& d = w.dialogs[number - 1];
-  d = Dialog{};
+  ClearRecord(d);
   d.number = static_cast<uint16_t>(number);
   // The panel fits the screen: at most 640 x 480, and never off its edges.
   d.width = std::clamp(EvenUp(width), kMinPanelSide, gfx::kScreenWidth);
@@ -115,7 +124,8 @@ int CreateDialog(int x, int y, int width, int height, bool centre) {
   d.depth = number * kDialogDepthStep + kDialogDepthBase;
   d.pitch = d.width + kShadowWidth;
   d.picture_height = d.height + kShadowWidth;
-  d.picture.assign(static_cast<size_t>(d.pitch) * d.picture_height, 0);
+  // Every pixel is captured from the screen before it is drawn on.
+  d.picture.resize(static_cast<size_t>(d.pitch) * d.picture_height);
   DrawPanel(d);
   d.sprite = gfx::CreatePixelObject(d.picture.data(), d.depth, d.pitch, d.picture_height, d.pitch);
   w.open_count = number;
@@ -324,7 +334,7 @@ void CloseDialog(int dialog) {
   if (!d) return;
   for (int i = d->control_count - 1; i >= 0; --i) gfx::DeleteDrawObject(d->controls[i].sprite);
   gfx::DeleteDrawObject(d->sprite);
-  *d = Dialog{};
+  ClearRecord(*d);
   // The count follows the highest dialog still open, so a dialog closed out
   // of order never hands its number to a new dialog over a live one.
   int top = 0;

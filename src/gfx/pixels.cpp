@@ -326,16 +326,20 @@ void FadeStep(const Image16& target, Image16& image) {
   const size_t n = static_cast<size_t>(std::min(image.width * image.height, target.width * target.height));
   const uint16_t* q = target.pixels;
   uint16_t* p = image.pixels;
+  // Branch-free on 16-bit values, so the compiler can take many pixels at
+  // once; an equal pixel moves by nothing.
   for (size_t i = 0; i < n; ++i) {
-    if (p[i] == q[i]) continue;
-    int r = Red(p[i]), g = Green(p[i]), b = Blue(p[i]);
-    const int qr = Red(q[i]), qg = Green(q[i]), qb = Blue(q[i]);
-    r += (qr > r) - (qr < r);
-    const int gs = (qg > g) - (qg < g);
-    g += gs;
-    if (gs != 0 && g != qg) g += gs;
-    b += (qb > b) - (qb < b);
-    p[i] = Rgb565(r, g, b);
+    const uint16_t a = p[i], t = q[i];
+    int16_t r = static_cast<int16_t>(a >> 11), g = static_cast<int16_t>((a >> 5) & 0x3F),
+            b = static_cast<int16_t>(a & 0x1F);
+    const int16_t qr = static_cast<int16_t>(t >> 11), qg = static_cast<int16_t>((t >> 5) & 0x3F),
+                  qb = static_cast<int16_t>(t & 0x1F);
+    r = static_cast<int16_t>(r + (qr > r) - (qr < r));
+    const int16_t gs = static_cast<int16_t>((qg > g) - (qg < g));
+    g = static_cast<int16_t>(g + gs);
+    g = static_cast<int16_t>(g + (g != qg) * gs);
+    b = static_cast<int16_t>(b + (qb > b) - (qb < b));
+    p[i] = static_cast<uint16_t>((r << 11) | (g << 5) | b);
   }
 }
 

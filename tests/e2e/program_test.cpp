@@ -32,6 +32,14 @@ class Program : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
+  // A run that gets as far as the main menu needs the game's data.
+  bool UseDemoData() {
+    const fs::path data = fs::path(VV_BINARY_DIR) / "data";
+    if (!fs::exists(data / "MENU.PAK")) return false;
+    fs::copy(data, dir_, fs::copy_options::recursive | fs::copy_options::skip_existing);
+    return true;
+  }
+
   void Write(const std::string& name, const std::string& text) { std::ofstream(dir_ / name) << text; }
   std::string Read(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -57,6 +65,7 @@ class Program : public ::testing::Test {
 };
 
 TEST_F(Program, ReplayEndsWithTheWindowClosedAndAScreenshot) {
+  if (!UseDemoData()) GTEST_SKIP() << "the demo data is not built";
   Write("r.txt", "300 move 320 240\n500 shot a.png\n800 key ESCAPE\n1000 close\n");
   Outcome r = Start("--headless --replay r.txt");
   EXPECT_EQ(r.exit_code, 1);
@@ -70,6 +79,7 @@ TEST_F(Program, ReplayEndsWithTheWindowClosedAndAScreenshot) {
 }
 
 TEST_F(Program, WholeWorkSurfaceShot) {
+  if (!UseDemoData()) GTEST_SKIP() << "the demo data is not built";
   Write("r.txt", "500 shot w.png whole\n600 close\n");
   ASSERT_EQ(Start("--headless --replay r.txt").exit_code, 1);
   std::vector<uint8_t> rgba;
@@ -81,6 +91,7 @@ TEST_F(Program, WholeWorkSurfaceShot) {
 }
 
 TEST_F(Program, TwoRunsOfOneReplayGiveIdenticalScreenshots) {
+  if (!UseDemoData()) GTEST_SKIP() << "the demo data is not built";
   Write("r.txt", "100 click 10 10\n700 shot a.png\n1500 shot b.png\n2000 close\n");
   ASSERT_EQ(Start("--headless --replay r.txt").exit_code, 1);
   std::string a1 = Read(dir_ / "a.png"), b1 = Read(dir_ / "b.png");

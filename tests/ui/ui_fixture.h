@@ -95,6 +95,9 @@ class UiTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    // A look at the screen that never came would pass unseen.
+    for (const Scheduled& a : Schedule().actions)
+      EXPECT_TRUE(a.done) << "the action at " << a.at_ms << " ms never ran";
     ResetWidgets();
     ResetMainMenu();
     shell::StopTimers();
