@@ -3,11 +3,12 @@
 
 #include <cstdio>
 
+#include "game/game_commands.h"
+#include "game/save_chooser.h"
+#include "game/widget_boxes.h"
 #include "gfx/image.h"
 #include "gfx/sprites.h"
 #include "gfx/surface.h"
-#include "gfx/text.h"
-#include "input/keyboard.h"
 #include "scene/scene_state.h"
 #include "scene/variables.h"
 #include "script/interpreter.h"
@@ -16,8 +17,6 @@ namespace vv::game {
 namespace {
 
 StandInHero g_hero;
-
-constexpr int kGameOverEntries = 6;
 
 }  // namespace
 
@@ -72,15 +71,15 @@ void DrawSceneStart() {
 bool PlayEndMovie(const std::string&) { return false; }
 
 int ChooseGameOverEntry() {
-  gfx::DebugPrint(0, 300, "%s",
-                  "-Temporary Menu-  1 CONTINUE  2 EPISODE 1  3 EPISODE 2  4 EPISODE 3  5 EPISODE 4  6 EXIT PROGRAM");
-  for (;;) {
-    const uint8_t c = input::WaitTypedChar();
-    if (c == 0) return 0;  // no keyboard: play goes on
-    if (c >= '1' && c < '1' + kGameOverEntries) return c - '1';
-  }
+  // The list answers 1 for "CONTINUE" and 2-5 for the episodes; "Exit" or a
+  // closed list go on as "CONTINUE" does. "EXIT PROGRAM" ends the program there.
+  const int answer = EpisodeMenu();
+  return answer >= 2 ? kGameOverEpisode1 + (answer - 2) : kGameOverContinue;
 }
 
-void OpenLoadChooser() { Game().loadDialogRequested = false; }
+void OpenLoadChooser() {
+  Game().loadDialogRequested = false;
+  ShowLoadDialog();
+}
 
 }  // namespace vv::game

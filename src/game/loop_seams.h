@@ -54,13 +54,12 @@ void DrawSceneStart();
 // when it could not be played. Stand-in: no player, so it is skipped.
 bool PlayEndMovie(const std::string& path);
 
-// GAMEOVER's list "-Temporary Menu-": the entry chosen (0 CONTINUE ..
-// 5 EXIT PROGRAM). Stand-in: the list is printed on the debug line and the
-// player types the entry's number (1-6).
+// GAMEOVER's list "-Temporary Menu-" (the widgets' EpisodeMenu): the entry
+// chosen, 0 CONTINUE .. 4 EPISODE 4; "Exit" or a closed list count as
+// CONTINUE, and "EXIT PROGRAM" ends the program in the list.
 int ChooseGameOverEntry();
 
-// The load chooser a script or the main menu's "Load" asks for. Stand-in:
-// there is no chooser yet; the request is dropped and play goes on.
+// The load chooser a script or the main menu's "Load" asks for.
 void OpenLoadChooser();
 
 }  // namespace vv::game
