@@ -17,7 +17,6 @@ constexpr uint16_t kWhite = 0xFFFF;
 constexpr uint16_t kCaptionBody = 0xFFFF;
 constexpr uint16_t kPressedBody = 0xFFE0;
 constexpr uint16_t kSelectColour = 0x319F;
-constexpr int kShadowLevel = 16;
 constexpr int kFaceBevel = 2;
 constexpr int kSmallGlyphRows = 13;  // where font 1 sits in a control
 
@@ -42,6 +41,33 @@ void ForEach(uint16_t* pic, int pitch, Area a, F f) {
     uint16_t* row = pic + static_cast<size_t>(y) * pitch;
     for (int x = a.x0; x < a.x1; ++x) row[x] = f(row[x]);
   }
+}
+
+// The large areas (a panel's inside, its shadow, the faces of controls)
+// change by fixed fractions made of per-channel shifts: the masks keep each
+// channel's bits from running into its neighbour's, no channel overflows,
+// and the loops take many pixels at once. A pixel never becomes 0, the
+// transparent colour.
+enum class Shade { Nine16ths, Half, ThreeQuarters, SevenEighths, EighthLighter };
+
+inline uint16_t Shift1(uint16_t p) { return static_cast<uint16_t>((p >> 1) & 0x7BEF); }
+inline uint16_t Shift2(uint16_t p) { return static_cast<uint16_t>((p >> 2) & 0x39E7); }
+inline uint16_t Shift3(uint16_t p) { return static_cast<uint16_t>((p >> 3) & 0x18E3); }
+inline uint16_t Shift4(uint16_t p) { return static_cast<uint16_t>((p >> 4) & 0x0861); }
+inline uint16_t NotZero(uint16_t p) { return static_cast<uint16_t>(p | (p == 0)); }
+
+template <Shade kShade>
+void ShadeArea(uint16_t* pic, int pitch, Area a) {
+  ForEach(pic, pitch, a, [](uint16_t p) -> uint16_t {
+    switch (kShade) {
+      case Shade::Nine16ths: return NotZero(static_cast<uint16_t>(Shift1(p) + Shift4(p)));
+      case Shade::Half: return NotZero(Shift1(p));
+      case Shade::ThreeQuarters: return NotZero(static_cast<uint16_t>(Shift1(p) + Shift2(p)));
+      case Shade::SevenEighths: return NotZero(static_cast<uint16_t>(p - Shift3(p)));
+      case Shade::EighthLighter: return static_cast<uint16_t>(p + Shift3(static_cast<uint16_t>(~p)));
+    }
+    return p;
+  });
 }
 
 // The table rows of one level are looked up once, not per pixel.
@@ -100,8 +126,8 @@ void Caption(Dialog& d, Area clip, int x, int y, std::string_view text, uint16_t
 }
 
 void Face(Dialog& d, Area a, bool pressed) {
-  if (pressed) DarkenArea(d.picture.data(), d.pitch, a, 4);
-  else LightenArea(d.picture.data(), d.pitch, a, 3);
+  if (pressed) ShadeArea<Shade::SevenEighths>(d.picture.data(), d.pitch, a);
+  else ShadeArea<Shade::EighthLighter>(d.picture.data(), d.pitch, a);
   Bevel(d.picture.data(), d.pitch, a, kFaceBevel, !pressed, 12, 14, 4);
 }
 
@@ -139,7 +165,7 @@ void DrawSlider(Dialog& d, const Control& c, Area a, bool dragging) {
 }
 
 void DrawEntry(Dialog& d, const Control& c, Area a, int caret) {
-  DarkenArea(d.picture.data(), d.pitch, a, 10);
+  ShadeArea<Shade::ThreeQuarters>(d.picture.data(), d.pitch, a);
   Bevel(d.picture.data(), d.pitch, a, kFaceBevel, false, 10, 14, 4);
   std::string shown(c.text.view());
   if (caret >= 0) shown += caret ? '_' : ' ';
@@ -172,12 +198,12 @@ void DrawListEntry(Dialog& d, const Control& c, Area a) {
 void DrawPanel(Dialog& d) {
   uint16_t* pic = d.picture.data();
   gfx::ComposeRegion(d.x, d.y, d.pitch, d.picture_height, kCaptureDepthLimit, 0, 0, d.pitch, pic, -1, false);
-  DarkenArea(pic, d.pitch, InsideArea(d), kPanelDarkenLevel);
+  ShadeArea<Shade::Nine16ths>(pic, d.pitch, InsideArea(d));
   Bevel(pic, d.pitch, PanelArea(d), kBevelWidth, true, 14, 18, 3);
   // The drop shadow: right of the panel from its fifth row, below it from
   // its fifth column.
-  DarkenArea(pic, d.pitch, Cut({d.width, kShadowWidth, d.pitch, d.picture_height}, PictureArea(d)), kShadowLevel);
-  DarkenArea(pic, d.pitch, Cut({kShadowWidth, d.height, d.width, d.picture_height}, PictureArea(d)), kShadowLevel);
+  ShadeArea<Shade::Half>(pic, d.pitch, Cut({d.width, kShadowWidth, d.pitch, d.picture_height}, PictureArea(d)));
+  ShadeArea<Shade::Half>(pic, d.pitch, Cut({kShadowWidth, d.height, d.width, d.picture_height}, PictureArea(d)));
   d.plain.assign(d.picture.begin(), d.picture.end());
 }
 
@@ -186,7 +212,7 @@ void ReplainStrip(Dialog& d, int x, int y, int w, int h) {
   if (a.Empty()) return;
   gfx::ComposeRegion(d.x + a.x0, d.y + a.y0, a.x1 - a.x0, a.y1 - a.y0, kCaptureDepthLimit, a.x0, a.y0, d.pitch,
                      d.plain.data(), -1, false);
-  DarkenArea(d.plain.data(), d.pitch, a, kPanelDarkenLevel);
+  ShadeArea<Shade::Nine16ths>(d.plain.data(), d.pitch, a);
 }
 
 void CopyPlainToLive(Dialog& d, int x, int y, int w, int h) {

@@ -25,7 +25,6 @@ inline constexpr int kDialogDepthStep = 50;
 inline constexpr int kCaptureDepthLimit = 1000;
 inline constexpr int kBevelWidth = 4;
 inline constexpr int kShadowWidth = 4;
-inline constexpr int kPanelDarkenLevel = 14;  // the darkened inside of a panel
 inline constexpr int kMaxHotKeys = 10;
 inline constexpr size_t kCaptionLength = 50;
 // The switch's "on" caption, or the right-hand column of a list entry.

@@ -107,8 +107,11 @@ TEST_F(MainMenuTest, ThePanelGrowsAndShrinksOneStepPerPresentation) {
   for (int level = 0; level <= 30; level += 3) want.push_back(level + 2);
   for (int level = 30; level >= 0; level -= 3) want.push_back(level + 1);
   EXPECT_EQ(steps, want);
-  for (size_t i = 1; i < presents.size(); ++i)
-    if (i != 11) EXPECT_EQ(presents[i], presents[i - 1] + 1) << "step " << i << " waited for one presentation";
+  // Between growing and shrinking the menu waited for its choice.
+  for (size_t i = 1; i < presents.size(); ++i) {
+    if (i == 11) continue;
+    EXPECT_EQ(presents[i], presents[i - 1] + 1) << "step " << i << " waited for one presentation";
+  }
 }
 
 TEST_F(MainMenuTest, GoldenPanelAndIntroBox) {
