@@ -343,15 +343,36 @@ void FadeStep(const Image16& target, Image16& image) {
   }
 }
 
+namespace {
+
+// The BlendTable's entry for a channel difference d at a level, computed:
+// d x level / 32 to the nearest, halves to the even neighbour.
+inline int16_t BlendStep(int16_t d, int16_t level) {
+  const int16_t m = static_cast<int16_t>(d * level);
+  const int16_t q = static_cast<int16_t>((m + 16) >> 5);
+  return static_cast<int16_t>(q - (((m & 31) == 16) & (q & 1)));
+}
+
+}  // namespace
+
+// Computed rather than looked up, without branches, so that the loop takes
+// many pixels at once (the main menu's panel grows through it).
 void Translucent16(int level, const Image16& image, std::span<uint16_t> dst) {
   if (image.Empty()) return;
   const size_t n = static_cast<size_t>(image.width) * image.height;
   if (dst.size() < n) return;
-  const ColourTables& t = Tables();
-  level = ClampLevel(level);
+  const int16_t l = static_cast<int16_t>(ClampLevel(level));
+  const uint16_t* src = image.pixels;
+  uint16_t* out = dst.data();
   for (size_t i = 0; i < n; ++i) {
-    const uint16_t c = image.pixels[i];
-    if (c != 0) dst[i] = BlendWith(t, dst[i], c, level);
+    const uint16_t c = src[i], cur = out[i];
+    const int16_t r = static_cast<int16_t>(cur >> 11), g = static_cast<int16_t>((cur >> 5) & 0x3F),
+                  b = static_cast<int16_t>(cur & 0x1F);
+    const int16_t nr = static_cast<int16_t>(r + BlendStep(static_cast<int16_t>((c >> 11) - r), l));
+    const int16_t ng = static_cast<int16_t>(g + BlendStep(static_cast<int16_t>(((c >> 5) & 0x3F) - g), l));
+    const int16_t nb = static_cast<int16_t>(b + BlendStep(static_cast<int16_t>((c & 0x1F) - b), l));
+    const uint16_t blended = static_cast<uint16_t>((nr << 11) | (ng << 5) | nb);
+    out[i] = c != 0 ? blended : cur;
   }
 }
 

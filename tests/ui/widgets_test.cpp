@@ -96,6 +96,23 @@ TEST_F(WidgetTest, SizesAndPlaces) {
   for (const Offset& o : offsets) EXPECT_EQ(CentreOffset(o.width, o.inner), o.want) << o.width << " " << o.inner;
 }
 
+TEST_F(WidgetTest, LabelsAndPicturesStayInsideTheirPanel) {
+  Start("");
+  const int d = CreateDialog(20, 20, 120, 60, false);
+  const std::vector<uint16_t> before = GetDialog(d)->picture;
+  const std::vector<uint16_t> big(300 * 200, 0xF800);
+  AddPicture(d, -30, -40, {300, 200, const_cast<uint16_t*>(big.data())});
+  AddLabel(d, false, -10, 30, kLabelOutline, kLabelBody, 0, "%s", "A label far wider than its little panel");
+  const Dialog* g = GetDialog(d);
+  for (int y = 0; y < g->picture_height; ++y)
+    for (int x = 0; x < g->pitch; ++x) {
+      const bool inside = x >= kBevelWidth && y >= kBevelWidth && x < g->width - kBevelWidth &&
+                          y < g->height - kBevelWidth;
+      if (!inside) ASSERT_EQ(g->picture[y * g->pitch + x], before[y * g->pitch + x]) << x << "," << y;
+    }
+  EXPECT_EQ(g->picture[10 * g->pitch + 60], 0xF800) << "the picture shows inside";
+}
+
 TEST_F(WidgetTest, NamesAreComparedByTheResultsLength) {
   Start("");
   const int d = CreateDialog(0, 0, 300, 200, true);
