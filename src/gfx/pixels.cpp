@@ -350,7 +350,8 @@ namespace {
 inline int16_t BlendStep(int16_t d, int16_t level) {
   const int16_t m = static_cast<int16_t>(d * level);
   const int16_t q = static_cast<int16_t>((m + 16) >> 5);
-  return static_cast<int16_t>(q - (((m & 31) == 16) & (q & 1)));
+  const int16_t half = static_cast<int16_t>(((m & 31) == 16) ? 1 : 0);
+  return static_cast<int16_t>(q - (half & q));
 }
 
 }  // namespace
@@ -372,7 +373,8 @@ void Translucent16(int level, const Image16& image, std::span<uint16_t> dst) {
     const int16_t ng = static_cast<int16_t>(g + BlendStep(static_cast<int16_t>(((c >> 5) & 0x3F) - g), l));
     const int16_t nb = static_cast<int16_t>(b + BlendStep(static_cast<int16_t>((c & 0x1F) - b), l));
     const uint16_t blended = static_cast<uint16_t>((nr << 11) | (ng << 5) | nb);
-    out[i] = c != 0 ? blended : cur;
+    const uint16_t keep = static_cast<uint16_t>(-static_cast<int16_t>(c == 0));  // all ones over a 0
+    out[i] = static_cast<uint16_t>((blended & ~keep) | (cur & keep));
   }
 }
 
