@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test, headless.
-#   ./test.sh              the normal build (build/)
+#   ./test.sh              the normal build (build/) and the fuzz targets
+#                          compiled with clang (build-fuzz/)
 #   ./test.sh --sanitize   the same under AddressSanitizer + UBSan (build-sanitize/)
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -15,6 +16,12 @@ builddir=build
 jobs=$(nproc)
 cmake --preset "$preset" >/dev/null
 cmake --build "$builddir" -j "$jobs"
+# g++ accepts some code that clang rejects; the fuzz targets, which only a
+# clang build makes real, are compiled here so that never goes unseen.
+if [ "$preset" = default ]; then
+  cmake --preset fuzz >/dev/null
+  cmake --build build-fuzz -j "$jobs" --target fuzz_targets
+fi
 # Tests never touch the player's own settings or lock.
 export VASK_REGISTRY="$PWD/$builddir/test-registry.ini"
 export VASK_LOCK_FILE="$PWD/$builddir/test.lock"

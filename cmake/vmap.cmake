@@ -11,19 +11,13 @@ if(NOT TARGET vmapgen)
   target_link_options(vmapgen PRIVATE -fno-sanitize=all)
 endif()
 
-if(CMAKE_READELF)
-  set(VV_READELF ${CMAKE_READELF} CACHE FILEPATH "readelf for vmapgen")
-else()
-  find_program(VV_READELF readelf REQUIRED)
-endif()
-
 # The map is written when the program is linked; after a change to vmapgen
 # alone, relink the program (or delete it) to write the map anew.
 function(vv_add_vmap target)
   add_dependencies(${target} vmapgen)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND $<TARGET_FILE:vmapgen> $<TARGET_FILE:${target}> $<TARGET_FILE_DIR:${target}>/vmap.map
-            --source-root ${CMAKE_SOURCE_DIR} --readelf ${VV_READELF}
+            --source-root ${CMAKE_SOURCE_DIR} --build-dir ${CMAKE_BINARY_DIR} --readelf ${VV_READELF}
     COMMENT "Writing vmap.map for ${target}"
     VERBATIM)
 endfunction()

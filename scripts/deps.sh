@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the demo data need,
-# when any is missing. Sourced by run.sh and test.sh.
+# when any is missing. Sourced by run.sh and test.sh. Every package is named
+# here, none is assumed: scripts/fresh-machine-check.sh proves the list on a
+# minimal Debian 12 root; run it after changing this list.
 VV_PACKAGES=(
-  build-essential cmake ninja-build pkg-config git
-  libsdl2-dev libpng-dev libfreetype-dev fonts-dejavu-core
+  # compilers and build tools (clang compiles the fuzz targets)
+  build-essential cmake ninja-build pkg-config git clang libclang-rt-dev
+  # libraries
+  libsdl2-dev libpng-dev libfreetype-dev libfltk1.3-dev libgsm1-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libfltk1.3-dev libgsm1-dev nlohmann-json3-dev
-  espeak-ng sox xvfb xdotool xauth x11-utils
+  # the built-in fonts are rendered from DejaVu Sans Condensed Bold
+  fonts-dejavu-core fonts-dejavu-extra
+  # espeak-ng records the demo's speech; sox converts and measures sounds
+  espeak-ng sox
+  # the launcher's window test and the idle-CPU measurement
+  xvfb xdotool xauth x11-utils
 )
 
 vv_install_deps() {

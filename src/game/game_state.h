@@ -28,7 +28,9 @@ struct HeroPose {
 
 struct GameState {
   std::string currentScene;         // "SC034.CCG"
-  bool sceneChangePending = false;  // ends the frame cycle
+  // Ends the frame cycle; until the new scene has loaded a fatal error
+  // leaves the sound device up.
+  bool sceneChangePending = false;
   bool playerControl = true;
   int16_t cursorMode = 0;
   int16_t selectedTool = 0;
@@ -38,7 +40,7 @@ struct GameState {
   bool gameFinished = false;
   uint32_t frameCounter = 0;
 
-  // Frame step 3: the hero as last seen while no blocking macro ran.
+  // The hero as each frame last saw him while no blocking macro ran.
   HeroPose rememberedHero;
   // A loaded game supplies the hero for the next scene start.
   bool restoreHero = false;
@@ -55,9 +57,6 @@ struct GameState {
   // A movie a script asked for at the end of the scene.
   std::string endMovieName;
   bool endMovieRequested = false;
-  // The scene archives are being replaced: a fatal error then leaves the
-  // sound device up.
-  bool sceneChangeInProgress = false;
   // The cursor frame and the cursor (draw object ids, -1 none).
   int cursorFrameObject = -1;
   int cursorObject = -1;
@@ -71,6 +70,7 @@ struct GameState {
   std::atomic<bool> scrolling{false};      // the view is scrolling
   std::atomic<bool> sceneLoading{false};   // the waiting cursor cycles
   std::atomic<int> loadingCursorFrame{0};  // 0..9 of the "CD" pictures
+  std::atomic<bool> fullScreen{false};     // the display's mode, as the last frame saw it
   // Shared with the game tick: no script step and no tick while set.
   std::atomic<bool> gameFrozen{false};
 };

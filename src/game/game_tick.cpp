@@ -8,7 +8,6 @@
 #include "platform/platform.h"
 #include "scene/scene_state.h"
 #include "script/interpreter.h"
-#include "shell/app.h"
 #include "shell/window.h"
 
 namespace vv::game {
@@ -47,8 +46,7 @@ void StepScroll() {
 // held, or a button released outside would stay down.
 void TestPointerInWindow() {
   shell::WindowState& w = shell::Window();
-  const bool full_screen = shell::Hooks().full_screen && shell::Hooks().full_screen();
-  if (full_screen || platform::Get().PointerInWindow()) {
+  if (Game().fullScreen || platform::Get().PointerInWindow()) {
     w.game_cursor_shown = 1;
     return;
   }
@@ -72,7 +70,6 @@ void ResetTicks() {
   t.ticks = 0;
   t.cursorDelay = 0;
   t.interfaceCalls = 0;
-  t.hooks = {};
 }
 
 void TickGame() {

@@ -41,6 +41,7 @@ struct TickState {
 };
 
 TickState& Ticks();
+// The counters start again; installed hooks stay.
 void ResetTicks();
 
 // The 5-ms slot routine.

@@ -1,9 +1,7 @@
 // The inventory's slots, the held item, and the pictures items are made of.
 #include "game/inventory.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>

@@ -17,6 +17,7 @@ constexpr const char* kCaption = "Vask Veltrix";
 const char* KindWord(SaveOutcome::Kind kind) {
   switch (kind) {
     case SaveOutcome::Done: return "done";
+    case SaveOutcome::Nothing: return "nothing to do";
     case SaveOutcome::OpenError: return "cannot open";
     case SaveOutcome::WriteError: return "cannot write";
     case SaveOutcome::ReadError: return "cannot read";
@@ -34,6 +35,7 @@ std::string SaveFailureText(const SaveOutcome& outcome) {
     case SaveOutcome::WriteError: return text(TextWriteError);
     case SaveOutcome::ReadError: return text(TextReadError);
     case SaveOutcome::Done:
+    case SaveOutcome::Nothing:
     case SaveOutcome::OtherVersion: break;
   }
   return {};
@@ -51,7 +53,7 @@ void ReportPlayerSave(const SaveOutcome& outcome) {
 }
 
 void ReportAutomaticSave(const SaveOutcome& outcome, std::string_view what) {
-  if (outcome.kind == SaveOutcome::Done) return;
+  if (outcome.kind == SaveOutcome::Done || outcome.kind == SaveOutcome::Nothing) return;
   std::fprintf(stderr, "VaskVeltrix: %.*s %s: %s\n", static_cast<int>(what.size()), what.data(),
                outcome.file.c_str(), KindWord(outcome.kind));
 }

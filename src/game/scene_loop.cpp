@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "audio/music.h"
@@ -32,6 +31,7 @@
 #include "scene/scene_state.h"
 #include "scene/variables.h"
 #include "script/interpreter.h"
+#include "shell/app.h"
 #include "shell/config.h"
 #include "shell/timing.h"
 #include "shell/window.h"
@@ -137,6 +137,12 @@ void StartInit() {
 // ---------------------------------------------------------------------------
 // Frame steps
 
+// The interface tick's window test runs on the timer thread; it reads the
+// display's mode from here.
+void NoteDisplayMode() {
+  Game().fullScreen = shell::Hooks().full_screen && shell::Hooks().full_screen();
+}
+
 void RememberHero() {
   if (!script::BlockingMacroRuns()) Game().rememberedHero = HeroPoseNow();
 }
@@ -191,7 +197,10 @@ void LoadStartFile() {
     AfterLoad(file, SaveOutcome{SaveOutcome::OpenError, file});
     return;
   }
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // No save is larger than this; one byte more is enough for the check to refuse it.
+  std::vector<uint8_t> bytes(kMaxSaveBytes + 1);
+  in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+  bytes.resize(size_t(in.gcount()));
   AfterLoad(file, LoadGameBytes(bytes, file));
 }
 
@@ -284,53 +293,54 @@ void StartScene() {
   GameState& g = Game();
   scene::VariableTable& v = Vars();
   TraceSceneStart(g.currentScene);
-  scene::SetVariable(v, "LIGHTVER", shell::Config().easy_version ? 1 : 0);  // 1
+  scene::SetVariable(v, "LIGHTVER", shell::Config().easy_version ? 1 : 0);
   g.vaskIsMenu = scene::GetVariable(v, "VASKISMENU") == 1;
-  StartClockInEpisodeThree();                                               // 2
-  WriteSceneStartSnapshot();                                                // 3
+  StartClockInEpisodeThree();
+  WriteSceneStartSnapshot();
   ResetPerSceneState();
-  script::ResetMacroRunState();                                             // 4
-  script::RunPreMacro();                                                    // 5
-  TakeScrollLimits();                                                       // 6
+  script::ResetMacroRunState();
+  script::RunPreMacro();
+  TakeScrollLimits();
   DrawSceneStart();
   g.gameFrozen = false;
-  ApplyToolVerb();                                                          // 7
-  ApplyNoWalkScene();                                                       // 8
-  ApplySaveRules();                                                         // 9
-  RestoreLoadedHero();                                                      // 10
-  StartInit();                                                              // 11
+  ApplyToolVerb();
+  ApplyNoWalkScene();
+  ApplySaveRules();
+  RestoreLoadedHero();
+  StartInit();
   g.playerControl = true;
   TraceChangedVariables();
 }
 
 bool RunFrame() {
   GameState& g = Game();
-  shell::MarkTime();                     // 1
+  shell::MarkTime();
+  NoteDisplayMode();
   ApplyGameClock();
-  RememberHero();                        // 3
-  HandleQuickSaveKeys();                 // 7
+  RememberHero();
+  HandleQuickSaveKeys();
   LoadStartFile();
-  script::RunTimedMacros();              // 12
-  RunMacros();                           // 16
-  StepActorsStandIn();                   // 21
-  OpenRequestedLoadChooser();            // 22
+  script::RunTimedMacros();
+  RunMacros();
+  StepActorsStandIn();
+  OpenRequestedLoadChooser();
   TraceChangedVariables();
-  if (g.sceneChangePending) return false;  // 18
-  WriteAutosave();                       // 25
-  ++g.frameCounter;                      // 26
+  if (g.sceneChangePending) return false;
+  WriteAutosave();
+  ++g.frameCounter;
   if (shell::PumpMessages()) return false;
   shell::WaitSinceMark(kFrameMs);
   return true;
 }
 
 bool EndScene() {
-  LeaveScene();                          // 1
-  PlayRequestedEndMovie();               // 2
-  if (Game().sceneChangePending) {       // 3
+  LeaveScene();
+  PlayRequestedEndMovie();
+  if (Game().sceneChangePending) {
     PerformSceneSwitch();
     return true;
   }
-  FinishGame();                          // 4
+  FinishGame();
   return false;
 }
 

@@ -19,7 +19,7 @@ void HandSceneToMusic(std::string_view scene_name, int) {
   audio::SceneStartMusic(std::string(scene_name), Game().requestedMusic);
 }
 
-bool SceneChangeInProgress() { return Game().sceneChangeInProgress; }
+bool SceneChangeInProgress() { return Game().sceneChangePending; }
 
 void RemoveScenePictures() {
   HideHero();
@@ -61,7 +61,6 @@ void SceneChangeAfterLoad() { RemoveScenePictures(); }
 
 void PerformSceneSwitch() {
   GameState& g = Game();
-  g.sceneChangeInProgress = true;
   g.gameFrozen = true;
   script::Interp().hero_position_restored = false;
   CloseSceneArchives();
@@ -69,7 +68,6 @@ void PerformSceneSwitch() {
   LoadSceneNow(g.currentScene);
   ParkHeroDrawObject();
   g.sceneChangePending = false;
-  g.sceneChangeInProgress = false;
 }
 
 }  // namespace vv::game

@@ -128,80 +128,79 @@ void BeginGameSession() {
   scene::SceneState& s = scene::Scenes();
   const shell::ConfigState& config = shell::Config();
 
-  // 1. Work buffers, once per run.
+  // Work buffers, once per run.
   if (session.firstSession) MakeWorkMemory();
   InstallGameParts();
 
-  // 2. Session flags.
-  g.sceneChangeInProgress = false;
+  // Session flags.
+  g.sceneChangePending = false;
   g.playerControl = true;
   g.shadowsOn = true;
   g.gameFrozen = false;
 
-  // 3. Tracks come from the data root.
+  // Tracks come from the data root.
   audio::Music().data_root = config.data_root;
 
-  // 4. The first scene.
+  // The first scene.
   g.currentScene = session.options.startScene.empty() ? kFirstScene : scene::NormaliseSceneName(session.options.startScene);
   if (g.currentScene.empty()) g.currentScene = kFirstScene;
   scene::SetVariable(s.variables, "LAST", kStartLast);
 
-  // 5. The session's archives.
+  // The session's archives.
   OpenSessionArchives();
 
-  // 6. Global assets, with the scripts paused and no cursor.
+  // Global assets, with the scripts paused and no cursor.
   g.gameFrozen = true;
   if (!s.resourceFiles) scene::ExitOnError(scene::Status::Fatal("Cannot open " + std::string(io::kResourceArchive)));
   scene::ExitOnError(LoadGlobalAssets(*s.resourceFiles, session.firstSession));
   g.gameFrozen = false;
 
-  // 7. The hero's faces. 8. The per-scene special list.
+  // The hero's faces; the per-scene special list.
   RegisterHeroFaces();
   LoadSceneSpecialList();
 
-  // 9. Interface texts.
+  // Interface texts.
   FillUiText(shell::kLanguage);
 
-  // 10. A clean display list, the hero's sprite sets, a black screen.
+  // A clean display list, the hero's sprite sets, a black screen.
   gfx::ResetSpriteLayer();
   LoadHeroSpriteSets();
   WipeScreenToBlack();
 
-  // 11. The session's timers.
+  // The session's timers.
   ResetTicks();
   shell::StartWorker(shell::kSlotGameTick, kGameTickMs, &TickGame, kMultimediaTimer);
   shell::StartWorker(shell::kSlotInterface, kInterfaceTickMs, &InterfaceTick, kMultimediaTimer);
 
-  // 12. The random generator.
+  // The random generator.
   script::Interp().random_seed = RandomSeed();
 
-  // 13. Empty scene tables.
+  // Empty scene tables.
   EmptySceneTables();
 
-  // 14. The first scene's archives.
+  // The first scene's archives.
   OpenSceneArchives(g.currentScene);
 
-  // 15. Variables and the cursor set "GUN" asks for.
+  // Variables and the cursor set "GUN" asks for.
   scene::LoadVariables();
   LoadCursorSet(scene::GetVariable(s.variables, "GUN") != 0);
 
-  // 16. The first scene.
+  // The first scene.
   g.loadDialogRequested = false;
   LoadSceneNow(g.currentScene);
 
-  // 17. The cursor frame and the cursor.
+  // The cursor frame and the cursor.
   CreateCursorSprites();
 
-  // 18. The main menu's "Load" opens the load chooser on the first frame.
+  // The main menu's "Load" opens the load chooser on the first frame.
   if (shell::Window().main_menu_result == kMainMenuLoad) g.loadDialogRequested = true;
 
-  // 19.
   session.firstSession = false;
   ++session.sessionsRun;
 }
 
 void EndGameSession() {
-  // 20. The timers stop; the archives of step 5 close.
+  // The timers stop; the session's archives close.
   shell::StopWorker(shell::kSlotGameTick);
   shell::StopWorker(shell::kSlotInterface);
   CloseGameArchives();

@@ -27,6 +27,7 @@ TraceState& State() {
 const char* OutcomeWord(SaveOutcome::Kind kind) {
   switch (kind) {
     case SaveOutcome::Done: return "ok";
+    case SaveOutcome::Nothing: return "nothing";
     case SaveOutcome::OpenError: return "open-error";
     case SaveOutcome::WriteError: return "write-error";
     case SaveOutcome::ReadError: return "read-error";

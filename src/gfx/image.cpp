@@ -94,7 +94,13 @@ bool DecodeImage8(const PackedImage8& src, std::span<uint8_t> dest, size_t* prod
     const size_t room = static_cast<size_t>(end - out);
     if (n > room) n = room;
     const uint8_t v = static_cast<uint8_t>(b - 1);
-    if (n <= 8) {
+    if (n <= 16 && room >= 16) {
+      // Short runs as two whole words; bytes written past the run lie inside
+      // the picture and are written again by the codes that follow.
+      const uint64_t word = 0x0101010101010101ull * v;
+      std::memcpy(out, &word, 8);
+      std::memcpy(out + 8, &word, 8);
+    } else if (n <= 8) {
       for (size_t i = 0; i < n; ++i) out[i] = v;
     } else {
       std::memset(out, v, n);

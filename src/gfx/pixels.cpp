@@ -3,6 +3,7 @@
 #include "gfx/pixels.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "gfx/colour_tables.h"
@@ -269,9 +270,27 @@ void ShadeUnderMask(const Image8& mask, int level, int x, int y, int pitch, uint
 
 namespace {
 
-// Area averaging over a source read through `at(col, row)`.
-template <typename Read>
-void BoxScale(int w, int h, Step step, int W, int H, Read at, std::span<uint16_t> dst) {
+// A colour spread into lanes that add without carrying into each other for
+// boxes of up to kLaneBoxPixels pixels: blue from bit 0, green from 13, red
+// from 27, and from bit 40 the count of pixels that are not transparent.
+constexpr int kLaneBoxPixels = 121;
+inline uint64_t Lanes(uint16_t c) {
+  return static_cast<uint64_t>(c & 0x1F) | static_cast<uint64_t>((c >> 5) & 0x3F) << 13 |
+         static_cast<uint64_t>(c >> 11) << 27 | static_cast<uint64_t>(c != 0) << 40;
+}
+constexpr uint64_t kLane = 0x1FFF;
+
+// trunc(s / n) as (s x kReciprocal[n]) >> 20: exact while s x (n - 1) stays
+// below 2^20, which holds for channel sums of boxes up to kLaneBoxPixels.
+constexpr auto kReciprocal = [] {
+  std::array<uint64_t, kLaneBoxPixels + 1> r{};
+  for (uint64_t n = 1; n <= kLaneBoxPixels; ++n) r[n] = ((uint64_t{1} << 20) + n - 1) / n;
+  return r;
+}();
+
+// Area averaging over rows of `Pixel`, each turned into lanes by `lanes`.
+template <typename Pixel, typename ToLanes>
+void BoxScale(int w, int h, Step step, int W, int H, const Pixel* px, ToLanes lanes, std::span<uint16_t> dst) {
   if (w <= 0 || h <= 0 || W <= 0 || H <= 0 || dst.size() < static_cast<size_t>(w) * static_cast<size_t>(h)) return;
   const uint32_t T = step.Fixed();
   const bool mirrored = step.Mirrored();
@@ -279,26 +298,43 @@ void BoxScale(int w, int h, Step step, int W, int H, Read at, std::span<uint16_t
   int src_row = 0;
   for (int oy = 0; oy < h; ++oy) {
     row_acc = (row_acc & 0xFFFF) + T;
-    const int bh = std::min(static_cast<int>(row_acc >> 16), H - src_row);
+    const int bh = std::max(std::min(static_cast<int>(row_acc >> 16), H - src_row), 0);
     uint16_t* out = dst.data() + static_cast<size_t>(oy) * w;
+    const Pixel* rows = px + static_cast<size_t>(src_row) * W;
     uint32_t col_acc = 0;
     int src_col = 0;
     for (int ox = 0; ox < w; ++ox) {
       col_acc = (col_acc & 0xFFFF) + T;
-      const int bw = std::min(static_cast<int>(col_acc >> 16), W - src_col);
-      uint32_t r = 0, g = 0, b = 0, n = 0;
-      for (int y = 0; y < bh; ++y) {
-        for (int x = 0; x < bw; ++x) {
-          const uint16_t c = at(src_col + x, src_row + y);
-          r += Red(c), g += Green(c), b += Blue(c);
-          n += c != 0;
+      const int bw = std::max(std::min(static_cast<int>(col_acc >> 16), W - src_col), 0);
+      uint16_t v = 0;
+      if (bw * bh <= kLaneBoxPixels) {
+        uint64_t acc = 0;
+        for (int y = 0; y < bh; ++y) {
+          const Pixel* p = rows + static_cast<size_t>(y) * W + src_col;
+          for (int x = 0; x < bw; ++x) acc += lanes(p[x]);
         }
+        const uint64_t n = acc >> 40;
+        if (n != 0) {
+          const uint64_t rn = kReciprocal[n];
+          v = Rgb565(static_cast<int>(((acc >> 27) & kLane) * rn >> 20), static_cast<int>(((acc >> 13) & kLane) * rn >> 20),
+                     static_cast<int>((acc & kLane) * rn >> 20));
+        }
+      } else {
+        uint32_t r = 0, g = 0, b = 0, n = 0;
+        for (int y = 0; y < bh; ++y) {
+          const Pixel* p = rows + static_cast<size_t>(y) * W + src_col;
+          for (int x = 0; x < bw; ++x) {
+            const uint64_t l = lanes(p[x]);
+            r += static_cast<uint32_t>((l >> 27) & kLane), g += static_cast<uint32_t>((l >> 13) & kLane);
+            b += static_cast<uint32_t>(l & kLane), n += static_cast<uint32_t>(l >> 40);
+          }
+        }
+        if (n != 0) v = Rgb565(static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(b / n));
       }
-      const uint16_t v = n == 0 ? 0 : Rgb565(static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(b / n));
       out[mirrored ? w - 1 - ox : ox] = v;
-      src_col += std::max(bw, 0);
+      src_col += bw;
     }
-    src_row += std::max(bh, 0);
+    src_row += bh;
   }
 }
 
@@ -306,19 +342,14 @@ void BoxScale(int w, int h, Step step, int W, int H, Read at, std::span<uint16_t
 
 void BoxScale16(int w, int h, Step step, const Image16& image, std::span<uint16_t> dst) {
   if (image.Empty()) return;
-  const uint16_t* px = image.pixels;
-  const int W = image.width;
-  BoxScale(w, h, step, image.width, image.height,
-           [px, W](int x, int y) { return px[static_cast<size_t>(y) * W + x]; }, dst);
+  BoxScale(w, h, step, image.width, image.height, image.pixels, [](uint16_t c) { return Lanes(c); }, dst);
 }
 
 void BoxScale8(int w, int h, Step step, const Image8& image, std::span<uint16_t> dst) {
   if (image.Empty()) return;
-  const uint8_t* px = image.pixels;
-  const uint16_t* pal = image.palette;
-  const int W = image.width;
-  BoxScale(w, h, step, image.width, image.height,
-           [px, pal, W](int x, int y) { return pal[px[static_cast<size_t>(y) * W + x] >> 1]; }, dst);
+  uint64_t table[kPaletteColours];
+  for (int i = 0; i < kPaletteColours; ++i) table[i] = Lanes(image.palette[i]);
+  BoxScale(w, h, step, image.width, image.height, image.pixels, [&table](uint8_t b) { return table[b >> 1]; }, dst);
 }
 
 void FadeStep(const Image16& target, Image16& image) {

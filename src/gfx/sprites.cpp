@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "gfx/display.h"
+#include "gfx/scaled_size.h"
 #include "gfx/surface.h"
 
 namespace vv::gfx {
@@ -168,6 +169,10 @@ void Relocate(PlaceWork& work, int index, Rect old_r, int nx, int ny, int nw, in
                  std::max(old_r.y1, new_r.y1)};
   bool clipped = false;
   const Rect clamped = ClampToClip(uni, o, &clipped);
+  // Each placement of the game's path makes its own overlap list, also when
+  // it draws nothing (redraw off, or nothing left inside the clip): a list
+  // left from the previous placement would name objects this one never met.
+  if (&work == &s.work) s.overlap_count = 0;
   o.x = static_cast<int16_t>(nx);
   o.y = static_cast<int16_t>(ny);
   o.w = static_cast<int16_t>(nw);
@@ -280,8 +285,8 @@ void PlaceDrawObject(int id, int x, int y, const Image8& image, float scale) {
       sc = 1.0f;
     }
   }
-  const int nw = image.Empty() ? 0 : static_cast<int>(image.width * sc);
-  const int nh = image.Empty() ? 0 : static_cast<int>(image.height * sc);
+  const int nw = image.Empty() ? 0 : ScaledSize(image.width, sc);
+  const int nh = image.Empty() ? 0 : ScaledSize(image.height, sc);
   const Rect old_r = ShowForPlacing(o, x, y);
   o.step = StepForScale(sc, mirrored);
   o.image8 = image;
@@ -312,6 +317,7 @@ void MoveDrawObject(int id, int x, int y) {
 void RefreshDrawObject(int index) {
   SpriteLayerState& s = Sprites();
   if (index < 0 || index >= s.count) return;
+  s.overlap_count = 0;
   s.work.current = index;
   const Rect r = StandingRect(s.objects[index], &s.work.clipped);
   RedrawRect(r.x0, r.y0, r.x1, r.y1, true);

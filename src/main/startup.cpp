@@ -31,11 +31,14 @@
 namespace vv::app {
 namespace {
 
-bool HaveDisplay() {
-  const char* x = std::getenv("DISPLAY");
-  const char* w = std::getenv("WAYLAND_DISPLAY");
-  return (x && *x) || (w && *w);
+bool Set(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
 }
+
+// A display server to talk to, or the user's own choice of SDL video driver
+// (dummy, kmsdrm, wayland, ...), which SDL itself then reports on.
+bool HaveDisplay() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("SDL_VIDEODRIVER"); }
 
 void InstallHooks() {
   auto& h = shell::Hooks();

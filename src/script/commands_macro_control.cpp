@@ -49,7 +49,6 @@ void ReactiveSelf(Step& step) {
   MacroRecord& self = Self(step);
   self.pc = self.first_command;
   SelfRun(step).pending = 0;
-  SelfRun(step).delay = -1;
   Interp().restarted_current = true;  // the first command runs next
 }
 

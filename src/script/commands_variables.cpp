@@ -30,8 +30,9 @@ void Random(Step& step) {
   const int32_t low = c.Arg(2), high = c.Arg(3);
   const int32_t span = high - low + 1;
   const int32_t r = NextRandom();
-  // An empty range gives its low end rather than a division by zero.
-  *v = Wrap(span > 0 ? r % span + low : low);
+  // High below low is computed as written, the remainder taking the sign of
+  // the (never negative) generator value; only a span of 0 needs a guard.
+  *v = Wrap(span != 0 ? r % span + low : low);
 }
 
 void AutoIncRange(Step& step) {

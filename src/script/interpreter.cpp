@@ -26,6 +26,22 @@ InterpreterState& Fresh() {
 
 bool ValidMacro(int m) { return m >= 0 && m < Script().macro_count; }
 
+// A talk or dialogue that `m` stopped for and that still runs.
+bool WaitsOnUncounted(int m) {
+  for (const ActionOwner& o : Interp().owners)
+    if (o.macro == m && !o.counted && o.waits) return true;
+  return false;
+}
+
+// An ended (or replaced) action lets go of its owner. An action that the
+// owner started without stopping for it never wakes the owner by itself: a
+// macro that talks while its walk runs waits for the walk.
+void ReleaseOwner(const ActionOwner& owner) {
+  if (!ValidMacro(owner.macro)) return;
+  if (owner.counted) ResumeOwner(owner.macro);
+  else if (owner.waits) Interp().macros[owner.macro].ready = true;
+}
+
 void ReportUnknown(const Step& step) {
   InterpreterState& s = Interp();
   char line[96];
@@ -206,7 +222,6 @@ int ActivateMacro(std::string_view name) {
     macro.pc = macro.first_command;
     s.macros[m].pending = 0;
     s.macros[m].took_item = false;
-    s.macros[m].delay = -1;  // a restart begins any DONOTHING afresh
     s.last_activated = static_cast<int16_t>(m);
     if (m == s.current_macro) s.restarted_current = true;
     return m;
@@ -280,28 +295,27 @@ void BeginAction(Step& step, ActionKind kind, int index, bool counted, bool wait
   // A new action of the same actor replaces the running one, which will
   // never end by itself: its owner is released now, or it would wait for ever.
   const ActionOwner replaced = s.owners[slot];
+  const bool waits = wait && !step.run_to_end;
+  s.owners[slot] = {static_cast<int16_t>(step.macro), counted, ends, waits};
   if (replaced.macro >= 0 && replaced.counted) ResumeOwner(replaced.macro);
-  s.owners[slot] = {static_cast<int16_t>(step.macro), counted, ends};
   MacroRunState& run = s.macros[step.macro];
   if (counted) ++run.pending;
-  if (wait && !step.run_to_end) run.ready = false;
+  if (waits) run.ready = false;
 }
 
 void ResumeOwner(int macro) {
   if (!ValidMacro(macro)) return;
   MacroRunState& run = Interp().macros[macro];
-  if (--run.pending < 1) run.ready = true;
+  if (--run.pending < 1 && !WaitsOnUncounted(macro)) run.ready = true;
 }
 
 void EndAction(ActionKind kind, int index) {
   InterpreterState& s = Interp();
   const int slot = ActionSlot(kind, index);
   if (slot < 0) return;
-  ActionOwner owner = s.owners[slot];
+  const ActionOwner owner = s.owners[slot];
   s.owners[slot] = {};
-  if (!ValidMacro(owner.macro)) return;
-  if (owner.counted) ResumeOwner(owner.macro);
-  else s.macros[owner.macro].ready = true;
+  ReleaseOwner(owner);
 }
 
 int EndAllActions() {
@@ -311,9 +325,7 @@ int EndAllActions() {
     ActionOwner owner = s.owners[slot];
     if (owner.macro < 0 || !owner.ends) continue;
     s.owners[slot] = {};
-    if (!ValidMacro(owner.macro)) continue;
-    if (owner.counted) ResumeOwner(owner.macro);
-    else s.macros[owner.macro].ready = true;
+    ReleaseOwner(owner);
     ++ended;
   }
   return ended;

@@ -41,6 +41,7 @@ struct ActionOwner {
   int16_t macro = -1;    // -1: no action running
   bool counted = false;  // counted in the owner's PendingActions
   bool ends = true;      // false for a looping anima: it never ends by itself
+  bool waits = false;    // the owner stopped for this action ("-", DIALOG)
 };
 
 inline constexpr int kActionSlots = 4 + 2 * kScriptPersons + kScriptAnimas;
@@ -154,7 +155,9 @@ bool AnyMacroTookItem();
 // Action owners: a command that starts an action records its macro.
 int ActionSlot(ActionKind kind, int index);  // -1 when out of range
 void BeginAction(Step& step, ActionKind kind, int index, bool counted, bool wait, bool ends = true);
-// The action ended: its owner's count goes down (talks: ready at once).
+// The action ended: its owner's count goes down. The owner runs again only
+// when it waits on nothing more: no counted action it started still runs and
+// no talk or dialogue it stopped for is still under way.
 void EndAction(ActionKind kind, int index);
 void ResumeOwner(int macro);
 // Ends every action that ends by itself (tools: a world without actors).

@@ -28,7 +28,7 @@ void RunTimerSlot(TimerSlot& slot) {
   slot.busy = 1;
   // Checked after marking busy: StopWorker frees the slot, then waits for
   // busy to clear, so a stopped routine is never entered again.
-  SlotRoutine routine = slot.routine;
+  SlotRoutine routine = slot.routine.load();
   if (slot.id.load() != kFreeSlot && routine) routine();
   slot.busy = 0;
 }
@@ -71,7 +71,9 @@ void WorkerLoop(int slot_number) {
       continue;
     }
     s.pass_start = ReadCycleCounter();
-    if (s.routine) s.routine();
+    // One load: a slot stopped between a test and a second load would hand
+    // back a null routine.
+    if (SlotRoutine routine = s.routine.load()) routine();
     uint64_t elapsed_ms = (ReadCycleCounter() - s.pass_start) * 1000 / kCounterRate;
     if (elapsed_ms < s.period_ms) {
       // Sleep in short steps so StopWorker never waits a whole long period.
@@ -267,7 +269,7 @@ void RunDueSlots() {
       // runs again at once when the pass took longer than the period.
       uint64_t start = Now();
       s.pass_start = start;
-      if (s.routine) s.routine();
+      if (SlotRoutine routine = s.routine.load()) routine();
       uint64_t end = Now();
       next = end - start < s.period_ms * 1000ull ? start + s.period_ms * 1000ull : end;
     }

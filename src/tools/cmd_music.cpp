@@ -1,5 +1,6 @@
 // "vvtool music": encode WAV files into ".PMS" music tracks (two-channel
 // IMA ADPCM at 44,100 Hz with loop points) and decode them back.
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -59,7 +60,8 @@ int Decode(Args a) {
   const double seconds = timed ? std::atof(seconds_text.c_str()) : 0;
   if (timed && !(seconds > 0 && seconds <= 3600)) return Fail("music decode: --seconds wants 0 < N <= 3600");
   if (!timed && stream->Loops()) return Fail(a[0] + ": the track loops forever; give --seconds N");
-  const size_t frames = timed ? size_t(seconds * 44100) : stream->Header().output_bytes / 4;
+  // Rounded: the length "music info" prints, given back, is the whole track.
+  const size_t frames = timed ? size_t(std::llround(seconds * 44100)) : stream->Header().output_bytes / 4;
   WavData wav{2, 44100, std::vector<int16_t>(frames * 2)};
   wav.samples.resize(stream->Fill(wav.samples.data(), frames) * 2);
   if (!WriteAll(a[1], MakeWav(wav))) return Fail(a[1] + ": cannot write");

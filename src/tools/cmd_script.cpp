@@ -142,6 +142,14 @@ int LoadScene(Args& args, Loaded* out) {
   const scene::Status s = scene::LoadSceneInto(state, out->scene);
   if (!s.ok()) return Fail(s.text);
   if (!tool.compiled) return Fail("the scene loader did not compile a script");
+  if (tool.result.status == script::CompileResult::Status::TableFull) {
+    // The counts where the compiler stopped, so the author sees which table
+    // ran over and by how much at that point.
+    return Fail(state.files.mcc + ": Macros Error: " + std::to_string(Script().command_count) + " commands, " +
+                std::to_string(Script().macro_count) + " macros when the compiler stopped (at most " +
+                std::to_string(script::kCommandLimit) + " commands and " + std::to_string(script::kMacroLimit) +
+                " macros)");
+  }
   if (!tool.result.ok()) {
     std::string first_line = tool.result.message.substr(0, tool.result.message.find('\n'));
     return Fail(state.files.mcc + ": " + first_line);

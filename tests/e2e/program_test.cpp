@@ -28,17 +28,13 @@ class Program : public ::testing::Test {
     dir_ = fs::path(::testing::TempDir()) / ("vv_e2e_" + std::to_string(::getpid()) + "_" +
                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
+    // The program opens on the main menu: it runs in a copy of the demo's data.
+    const fs::path data = fs::path(VV_BINARY_DIR) / "data";
+    have_data_ = fs::exists(data / "RESOURCE" / "RESOURCE.PAK");
+    if (have_data_) fs::copy(data, dir_, fs::copy_options::recursive);
     fs::create_directories(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
-
-  // A run that gets as far as the main menu needs the game's data.
-  bool UseDemoData() {
-    const fs::path data = fs::path(VV_BINARY_DIR) / "data";
-    if (!fs::exists(data / "MENU.PAK")) return false;
-    fs::copy(data, dir_, fs::copy_options::recursive | fs::copy_options::skip_existing);
-    return true;
-  }
 
   void Write(const std::string& name, const std::string& text) { std::ofstream(dir_ / name) << text; }
   std::string Read(const fs::path& p) {
@@ -62,10 +58,12 @@ class Program : public ::testing::Test {
   }
 
   fs::path dir_;
+  bool have_data_ = false;
 };
 
+
 TEST_F(Program, ReplayEndsWithTheWindowClosedAndAScreenshot) {
-  if (!UseDemoData()) GTEST_SKIP() << "the demo data is not built";
+  if (!have_data_) GTEST_SKIP() << "the demo data is not built";
   Write("r.txt", "300 move 320 240\n500 shot a.png\n800 key ESCAPE\n1000 close\n");
   Outcome r = Start("--headless --replay r.txt");
   EXPECT_EQ(r.exit_code, 1);
@@ -79,7 +77,7 @@ TEST_F(Program, ReplayEndsWithTheWindowClosedAndAScreenshot) {
 }
 
 TEST_F(Program, WholeWorkSurfaceShot) {
-  if (!UseDemoData()) GTEST_SKIP() << "the demo data is not built";
+  if (!have_data_) GTEST_SKIP() << "the demo data is not built";
   Write("r.txt", "500 shot w.png whole\n600 close\n");
   ASSERT_EQ(Start("--headless --replay r.txt").exit_code, 1);
   std::vector<uint8_t> rgba;
@@ -91,7 +89,7 @@ TEST_F(Program, WholeWorkSurfaceShot) {
 }
 
 TEST_F(Program, TwoRunsOfOneReplayGiveIdenticalScreenshots) {
-  if (!UseDemoData()) GTEST_SKIP() << "the demo data is not built";
+  if (!have_data_) GTEST_SKIP() << "the demo data is not built";
   Write("r.txt", "100 click 10 10\n700 shot a.png\n1500 shot b.png\n2000 close\n");
   ASSERT_EQ(Start("--headless --replay r.txt").exit_code, 1);
   std::string a1 = Read(dir_ / "a.png"), b1 = Read(dir_ / "b.png");
@@ -123,9 +121,18 @@ TEST_F(Program, AnswersLikeALinuxProgram) {
   EXPECT_EQ(version.out.rfind("VaskVeltrix ", 0), 0u);
   Outcome bad = Start("--no-such-option");
   EXPECT_EQ(bad.exit_code, 2);
-  Outcome nodisplay = Start("", "-u DISPLAY -u WAYLAND_DISPLAY");
+  Outcome nodisplay = Start("", "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
   EXPECT_EQ(nodisplay.exit_code, 1);
   EXPECT_NE(nodisplay.err.find("--headless"), std::string::npos);
+}
+
+// Without DISPLAY the user may still have chosen an SDL video driver; the
+// program hands the choice to SDL, which names what it cannot use.
+TEST_F(Program, AnExplicitVideoDriverNeedsNoDisplay) {
+  Outcome r = Start("", "-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=no-such-driver");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err.find("no display found"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("no-such-driver"), std::string::npos) << r.err;
 }
 
 TEST_F(Program, BadReplayIsReportedWithItsLine) {

@@ -12,7 +12,6 @@
 #include "scene/scene_state.h"
 #include "scene/variables.h"
 #include "script/interpreter.h"
-#include "shell/app.h"
 #include "shell/window.h"
 
 namespace vv::game {
@@ -164,10 +163,9 @@ TEST_F(Tick, EveryThirdCallHidesTheCursorAndForgetsTheButtonsOutsideTheWindow) {
   EXPECT_EQ(w.game_cursor_shown, 1);
   // Full screen: the cursor is always the game's.
   backend->inside = false;
-  shell::Hooks().full_screen = [] { return true; };
+  Game().fullScreen = true;
   for (int i = 0; i < 3; ++i) InterfaceTick();
   EXPECT_EQ(w.game_cursor_shown, 1);
-  shell::Hooks().full_screen = nullptr;
   platform::Install(std::make_unique<platform::NullBackend>());
 }
 

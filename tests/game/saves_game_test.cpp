@@ -122,9 +122,7 @@ TEST_F(SaveTest, ALoadOfItemsFromAnUnknownSlotSkipsThem) {
   EXPECT_FALSE(HasItem("LOST"));
 }
 
-TEST_F(SaveTest, TheMusicStopsOnlyWhenTheSavedTrackDiffers) {
-  // Without a sound device nothing plays and nothing is stopped; what the
-  // next scene start asks for is the saved track either way.
+TEST_F(SaveTest, TheNextSceneStartAsksForTheSavedTrack) {
   audio::Music().current_track = "TR07.PMS";
   ASSERT_EQ(SaveGame("m.sav", false).kind, SaveOutcome::Done);
   audio::Music().current_track = "TR02-22.PMS";

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "game/game_state.h"
@@ -17,6 +18,7 @@
 #include "scene/scene_state.h"
 #include "scene/variables.h"
 #include "script/interpreter.h"
+#include "shell/app.h"
 
 namespace vv::game {
 namespace {
@@ -60,7 +62,7 @@ TEST_F(SceneLoop, SceneStartWritesTheSnapshotAndTheFirstFrameTheAutosave) {
   ASSERT_EQ(RunFrames(1), 1);
   ASSERT_TRUE(fs::exists("SAVEGAME/AUTOSAVE.sav"));
   const std::string snapshot = Read("SAVEGAME/tempjs"), autosave = Read("SAVEGAME/AUTOSAVE.sav");
-  ASSERT_GT(snapshot.size(), 1135u);
+  ASSERT_EQ(snapshot.size(), 1135u);  // no items
   EXPECT_EQ(autosave.substr(80), snapshot.substr(80));
   EXPECT_EQ(snapshot.substr(93, 9), "SC034.CCG");
   fs::remove("SAVEGAME/AUTOSAVE.sav");
@@ -76,8 +78,12 @@ TEST_F(SceneLoop, GotoSceneChangesAtTheEndOfTheFrame) {
   EXPECT_TRUE(Game().sceneChangePending);
   EXPECT_EQ(Game().currentScene, "SC035.CCG");
   EXPECT_EQ(Var("DONE"), 0);
+  // A fatal error until the new scene has loaded keeps the sound device up.
+  ASSERT_TRUE(shell::Hooks().scene_change_in_progress);
+  EXPECT_TRUE(shell::Hooks().scene_change_in_progress());
   Switch();
   EXPECT_FALSE(Game().sceneChangePending);
+  EXPECT_FALSE(shell::Hooks().scene_change_in_progress());
   EXPECT_EQ(scene::Scenes().sceneName, "SC035.CCG");
   EXPECT_TRUE(Game().wideScene);
   EXPECT_EQ(Read("SAVEGAME/tempjs").substr(93, 9), "SC035.CCG");
@@ -169,6 +175,32 @@ TEST_F(SceneLoop, SomeScenesStoreOnlyTheirStartInAQuickSave) {
     EXPECT_EQ(Game().quickSaveMode, c.quick_save_mode) << c.scene << " LAST " << c.last;
     EXPECT_EQ(Game().noWalkScene, c.no_walk) << c.scene;
     EXPECT_EQ(Game().selectedTool, c.no_walk ? 0 : 2) << c.scene;
+  }
+}
+
+TEST_F(SceneLoop, TheCommandLinesSaveIsLoadedOnTheFirstFrame) {
+  struct Case {
+    const char* file;
+    bool loads;
+  };
+  const Case cases[] = {{"tempjs", true},         // a name in SAVEGAME
+                        {"./copy.sav", true},     // a path
+                        {"./big.sav", false},     // larger than any save: refused before reading it all
+                        {"./none.sav", false},    // cannot be opened
+                        {"none.sav", false}};     // no such save
+  for (const Case& c : cases) {
+    ResetAll();
+    SessionOptions options;
+    options.loadFile = c.file;
+    SetSessionOptions(options);
+    Begin();
+    std::filesystem::copy_file("SAVEGAME/tempjs", "copy.sav", std::filesystem::copy_options::overwrite_existing);
+    std::ofstream("big.sav", std::ios::binary) << std::string(400000, '\0');
+    EXPECT_TRUE(Session().loadFilePending);
+    RunFrames(1);
+    EXPECT_FALSE(Session().loadFilePending);
+    EXPECT_EQ(Game().sceneChangePending, c.loads) << c.file;
+    EndGameSession();
   }
 }
 

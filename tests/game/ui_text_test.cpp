@@ -20,7 +20,7 @@ TEST(UiText, NationalLettersAreStoredInTheFontsCodePage) {
       // Polish letters of the Mazovia page: ó 0xA2, Ó 0xA3, ł 0x92, Ł 0x9C, ę 0x91, ą 0x86, Ą 0x8F, ć 0x8D,
       // ż 0xA7, Ś 0x98.
       {'P', TextLoadGame, "Za\x92""aduj gr\x91"},
-      {'P', TextRepeat, "POWT\xA3R"},
+      {'P', TextRepeat, "POWT\xA3RZ"},
       {'P', TextWalkSpeed, "Szybko\x9E\x8D chodu"},
       {'P', TextMusicDown, "\x98""cisza\x8D muzyk\x91 podczas dialog\xA2w"},
       {'P', TextOpenError, "B\x9C\x8F""D OTWARCIA PLIKU:|"},

@@ -52,6 +52,28 @@ TEST(DecodeImage8, ProducesExactPixels) {
   }
 }
 
+TEST(DecodeImage8, RunsOfEveryShortLengthAnywhereInThePicture) {
+  // Runs of 1 to 20 between literals, up to the very last pixel; checked
+  // against the rule itself, and for bytes written past the picture.
+  for (int w = 1; w <= 40; w += 3) {
+    std::vector<uint8_t> stream, expected;
+    for (int k = 0; expected.size() < static_cast<size_t>(w) * 5; ++k) {
+      const int n = 1 + k % 20;
+      const uint8_t v = static_cast<uint8_t>(2 * (1 + k % 50));
+      stream.insert(stream.end(), {static_cast<uint8_t>(v + 1), static_cast<uint8_t>(n)});
+      expected.insert(expected.end(), static_cast<size_t>(n), v);
+      stream.push_back(static_cast<uint8_t>(2 * (k % 7)));
+      expected.push_back(static_cast<uint8_t>(2 * (k % 7)));
+    }
+    expected.resize(static_cast<size_t>(w) * 5);
+    const auto file = Packed(w, 5, stream);
+    std::vector<uint8_t> out(kImage8HeaderBytes + expected.size() + 16, 0xEE);
+    ASSERT_TRUE(DecodeImage8(std::span<const uint8_t>(file), std::span<uint8_t>(out.data(), out.size() - 16)));
+    EXPECT_EQ(std::vector<uint8_t>(out.begin() + kImage8HeaderBytes, out.end() - 16), expected) << w;
+    for (size_t i = out.size() - 16; i < out.size(); ++i) ASSERT_EQ(out[i], 0xEE) << w;
+  }
+}
+
 TEST(DecodeImage8, ShortStreamFillsWithTheTransparentEntry) {
   // Entry 0 is a real colour; entry 5 (byte 10) is the first transparent one.
   auto file = Packed(4, 1, {2}, 0x1234);

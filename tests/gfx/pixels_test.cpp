@@ -153,6 +153,56 @@ TEST(BoxScale16, AveragesBlocksIgnoringTransparent) {
   EXPECT_EQ(big[15], 0);
 }
 
+// The averaging rule written out plainly, to compare the routine with.
+std::vector<uint16_t> ReferenceBoxScale(int w, int h, Step step, const std::vector<uint16_t>& src, int W, int H) {
+  std::vector<uint16_t> out(static_cast<size_t>(w) * h);
+  const uint32_t t = step.Fixed();
+  uint32_t row_acc = 0;
+  int row = 0;
+  for (int oy = 0; oy < h; ++oy) {
+    row_acc = (row_acc & 0xFFFF) + t;
+    const int bh = std::max(std::min(static_cast<int>(row_acc >> 16), H - row), 0);
+    uint32_t col_acc = 0;
+    int col = 0;
+    for (int ox = 0; ox < w; ++ox) {
+      col_acc = (col_acc & 0xFFFF) + t;
+      const int bw = std::max(std::min(static_cast<int>(col_acc >> 16), W - col), 0);
+      uint32_t r = 0, g = 0, b = 0, n = 0;
+      for (int y = row; y < row + bh; ++y)
+        for (int x = col; x < col + bw; ++x) {
+          const uint16_t c = src[static_cast<size_t>(y) * W + x];
+          r += Red(c), g += Green(c), b += Blue(c), n += c != 0;
+        }
+      out[static_cast<size_t>(oy) * w + (step.Mirrored() ? w - 1 - ox : ox)] =
+          n ? Rgb565(static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(b / n)) : 0;
+      col += bw;
+    }
+    row += bh;
+  }
+  return out;
+}
+
+TEST(BoxScale16, MatchesThePlainRuleAtEveryScale) {
+  // Boxes from 1 x 1 to 14 x 14 (past the size the fast sums take), bright
+  // and dark pixels and holes, mirrored and not.
+  const int W = 97, H = 61;
+  uint32_t seed = 7;
+  auto pic = MakePicture16(W, H, [&](int, int) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % 5 == 0 ? uint16_t{0} : static_cast<uint16_t>((seed >> 8) | ((seed >> 20) & 1 ? 0xFFFF : 0));
+  });
+  std::vector<uint16_t> src(pic.View().pixels, pic.View().pixels + W * H);
+  for (float scale : {1.0f, 0.93f, 0.6f, 0.5f, 0.33f, 0.21f, 0.1f, 0.0713f}) {
+    for (bool mirrored : {false, true}) {
+      const Step step = StepForScale(scale, mirrored);
+      const int w = static_cast<int>(W * scale), h = static_cast<int>(H * scale);
+      std::vector<uint16_t> out(static_cast<size_t>(w) * h);
+      BoxScale16(w, h, step, pic.View(), out);
+      EXPECT_EQ(out, ReferenceBoxScale(w, h, step, src, W, H)) << scale << (mirrored ? " mirrored" : "");
+    }
+  }
+}
+
 TEST(BoxScale8, ColoursComeThroughThePalette) {
   auto pic = MakePicture8(2, 2, [](int i) { return i == 1 ? Rgb565(10, 10, 10) : i == 2 ? Rgb565(20, 30, 0) : 0; },
                           [](int x, int y) { return static_cast<uint8_t>(x == y ? 2 : 4); });

@@ -3,6 +3,7 @@
 // the cursor's own path, captures, parking and the table's capacity.
 #include <gtest/gtest.h>
 
+#include "gfx/scaled_size.h"
 #include "gfx/surface.h"
 #include "scene_fixture.h"
 
@@ -64,6 +65,66 @@ TEST_F(SpriteLayer, ScalesMirroringAndKeepingTheScale) {
   PlaceDrawObject(fresh, 300, 100, img, kKeepScale);
   EXPECT_EQ(Sprites().objects[FindDrawObject(fresh)].w, 40);
   ExpectMatchesReference();
+}
+
+// The drawn size of a scaled object is trunc(size x scale) with the product
+// taken exactly: 0.7f lies a little below 0.7, so 10 x 0.7f is 6, although
+// the single-precision product rounds to 7.
+TEST_F(SpriteLayer, ScaledSizeTruncatesTheExactProduct) {
+  struct Case {
+    int w, h;
+    float scale;
+    int drawn_w, drawn_h;
+  } cases[] = {
+      {10, 20, 0.7f, 6, 13},   // 13.99999976
+      {10, 10, -0.7f, 6, 6},   // mirrored alike
+      {40, 20, 0.5f, 20, 10},  // exact products stay
+      {100, 30, 0.3f, 30, 9},  // 0.3f lies above 0.3
+      {3, 3, 0.05f, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scale);
+    EXPECT_EQ(ScaledSize(c.w, c.scale), c.drawn_w);
+    EXPECT_EQ(ScaledSize(c.h, c.scale), c.drawn_h);
+    auto pic = Columns(c.w, c.h);
+    const int id = CreateDrawObject(pic.View(), 10, 1.0f, 0, 0, 1024, 480, 0);
+    PlaceDrawObject(id, 50, 50, pic.View(), c.scale);
+    const DrawObject& o = Sprites().objects[FindDrawObject(id)];
+    EXPECT_EQ(o.w, c.drawn_w);
+    EXPECT_EQ(o.h, c.drawn_h);
+    ExpectMatchesReference();
+    DeleteDrawObject(id);
+  }
+}
+
+// KeepDrawOrder reads OverlapList after each placement: it names what that
+// placement drew over, and nothing when the placement drew nothing.
+TEST_F(SpriteLayer, EachPlacementBeginsAnEmptyOverlapList) {
+  auto p = Solid(10, 10, 0x4444);
+  const int below = CreateDrawObject(p.View(), 50, 0, 0, 1024, 480, 0);
+  const int placed = CreateDrawObject(p.View(), 100, 0, 0, 1024, 480, 0);
+  const int boxed = CreateDrawObject(p.View(), 110, 0, 0, 60, 60, 0);  // clip (0,0)-(60,60)
+  auto overlap = [] {
+    const SpriteLayerState& s = Sprites();
+    return std::vector<uint16_t>(s.overlap, s.overlap + s.overlap_count);
+  };
+  using Ids = std::vector<uint16_t>;
+  PlaceDrawObject(below, 20, 20, p.View());
+  PlaceDrawObject(placed, 25, 25, p.View());
+  EXPECT_EQ(overlap(), Ids{static_cast<uint16_t>(below)});
+  PlaceDrawObject(below, 22, 22, p.View());  // lists the object placed next
+  EXPECT_EQ(overlap(), Ids{static_cast<uint16_t>(placed)});
+
+  // Nothing left inside the clip rectangle: nothing drawn, nothing listed.
+  PlaceDrawObject(boxed, 300, 300, p.View());
+  EXPECT_EQ(overlap(), Ids{});
+
+  // Redraw off while a scene is set up.
+  PlaceDrawObject(below, 22, 22, p.View());
+  ASSERT_FALSE(overlap().empty());
+  Sprites().redraw_enabled = false;
+  PlaceDrawObject(placed, 400, 300, p.View());
+  EXPECT_EQ(overlap(), Ids{});
 }
 
 // Marks every surface pixel, so that what a redraw wrote can be told apart.

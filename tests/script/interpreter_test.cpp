@@ -82,6 +82,34 @@ TEST_F(InterpreterTest, TalkAndDialogResumeDirectly) {
   EXPECT_EQ(host.vars[0], 1);
 }
 
+// A macro runs again only when what it stopped for has ended: an action it
+// started without stopping never wakes it.
+TEST_F(InterpreterTest, AnActionStartedWithoutWaitingWakesNobody) {
+  struct Case {
+    const char* script;
+    ActionKind first_end;  // ends first; the macro must go on waiting
+    ActionKind last_end;
+  } cases[] = {
+      {"[INIT] TALK VASK 100 1 x WALKTO VASK 10 10 - LET X 1", ActionKind::Talk, ActionKind::HeroWalk},
+      {"[INIT] WALKTO VASK 10 10 + TALK VASK 100 1 - LET X 1", ActionKind::HeroWalk, ActionKind::Talk},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    Compile(c.script);
+    host.vars[0] = 0;
+    Start("INIT");
+    Frames(2);
+    EXPECT_FALSE(Ready("INIT"));
+    EndAction(c.first_end, 0);
+    Frames(3);
+    EXPECT_FALSE(Ready("INIT"));
+    EXPECT_EQ(host.vars[0], 0);
+    EndAction(c.last_end, 0);
+    Frames(1);
+    EXPECT_EQ(host.vars[0], 1);
+  }
+}
+
 TEST_F(InterpreterTest, NestedIfSkipsToOuterEndIf) {
   Compile("[A] IF X 1 INC Y IF Z 2 INC Y ENDIF INC Y ENDIF INC R");
   host.vars[0] = 0;
@@ -139,6 +167,19 @@ TEST_F(InterpreterTest, DoNothingWaitsItsSteps) {
     EXPECT_EQ(host.vars[0], 1) << n;
     host.vars[0] = 0;
   }
+}
+
+// Activation restarts the commands, not a DONOTHING count under way.
+TEST_F(InterpreterTest, ReactivationKeepsTheDoNothingCount) {
+  Compile("[A] DONOTHING 5 INC X [B] ACTIVEMACRO A");
+  Start("A");
+  Frames(2);  // the count is at 3
+  Start("B");
+  Frames(1);  // A counts down to 2, then B restarts A
+  Frames(3);  // 2 to 1, 1 to 0, and DONOTHING lets go
+  EXPECT_EQ(host.vars[0], 0);
+  Frames(1);
+  EXPECT_EQ(host.vars[0], 1);
 }
 
 TEST_F(InterpreterTest, PreRunsToItsEndThroughWaits) {

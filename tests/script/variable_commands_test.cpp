@@ -108,7 +108,7 @@ TEST_F(VariableCommands, AnyKey) {
 }
 
 TEST_F(VariableCommands, RandomStaysInItsRange) {
-  Compile("[A] RANDOM X 3 5 RANDOM Y 7 7 RANDOM Z 9 2 REACTIVESELF");
+  Compile("[A] RANDOM X 3 5 RANDOM Y 7 7 RANDOM Z 9 8 REACTIVESELF");
   Start("A");
   bool seen[3] = {};
   for (int i = 0; i < 200; ++i) {
@@ -117,9 +117,22 @@ TEST_F(VariableCommands, RandomStaysInItsRange) {
     ASSERT_LE(host.vars[0], 5);
     seen[host.vars[0] - 3] = true;
     EXPECT_EQ(host.vars[1], 7);
-    EXPECT_EQ(host.vars[2], 9);  // an empty range gives its low end
+    EXPECT_EQ(host.vars[2], 9);  // a span of 0 gives its low end
   }
   EXPECT_TRUE(seen[0] && seen[1] && seen[2]);
+}
+
+// High below low is computed as the original arithmetic does: the generator's
+// value modulo (high - low + 1), plus low. From seed 1 the generator gives
+// 41, 18467, 6334, 26500.
+TEST_F(VariableCommands, RandomWithHighBelowLowKeepsTheArithmetic) {
+  Compile("[A] RANDOM X 3 5 RANDOM Y 9 2 RANDOM Z 7 6 RANDOM R -3 -7");
+  Start("A");
+  Frames(4);
+  EXPECT_EQ(host.vars[0], 41 % 3 + 3);
+  EXPECT_EQ(host.vars[1], 18467 % 6 + 9);  // span -6: the remainder stays positive
+  EXPECT_EQ(host.vars[2], 7);              // span 0: guarded, the value is used up
+  EXPECT_EQ(host.vars[3], 26500 % 3 - 3);  // span -3
 }
 
 TEST_F(VariableCommands, AutoIncRangeMakesTheClock) {

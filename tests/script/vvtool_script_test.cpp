@@ -1,6 +1,7 @@
 // vvtool script as a script author runs it, over an archive built here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -107,6 +108,33 @@ TEST_F(VvtoolScript, FailuresAreOneLine) {
   EXPECT_EQ(Tool("dump SC001.PHK SC001").status, 1);
   EXPECT_EQ(Tool("dump MISSING.PHK SC001").status, 1);
   EXPECT_EQ(Tool("run SC001.PHK SC001").status, 1);  // no --frames
+}
+
+// A script over the tables' limits: the author learns which table ran over.
+TEST_F(VvtoolScript, OverflowNamesTheCounts) {
+  struct Case {
+    int macros, commands_each;
+    const char* expected;
+  } cases[] = {
+      {3, 500, "SC001.MCC: Macros Error: 1500 commands, 3 macros when the compiler stopped"},
+      {151, 1, "SC001.MCC: Macros Error: 150 commands, 150 macros when the compiler stopped"},
+  };
+  for (const Case& c : cases) {
+    std::string script;
+    for (int m = 0; m < c.macros; ++m) {
+      script += "[M" + std::to_string(m) + "]";
+      for (int i = 0; i < c.commands_each; ++i) script += " INC X";
+      script += "\n";
+    }
+    WriteScene(script);
+    for (const char* verb : {"dump", "check"}) {
+      const ToolRun r = vv::testing::RunCommand("cd " + dir_.string() + " && " + tool_ + " script " + verb +
+                                                " SC001.PHK SC001 --key 0x5A --resource RES.PAK 2>&1 >/dev/null");
+      EXPECT_EQ(r.status, 1);
+      EXPECT_NE(r.out.find(c.expected), std::string::npos) << verb << ": " << r.out;
+      EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    }
+  }
 }
 
 }  // namespace

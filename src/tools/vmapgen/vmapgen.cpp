@@ -2,7 +2,7 @@
 // and its DWARF line table (as readelf decodes it), in the linker-map layout
 // that the crash handler's MapLookup reads. A build tool; not in the game.
 //
-//   vmapgen PROGRAM OUTPUT [--source-root DIR] [--readelf PATH]
+//   vmapgen PROGRAM OUTPUT [--source-root DIR] [--build-dir DIR] [--readelf PATH]
 #include <elf.h>
 
 #include <cxxabi.h>
@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -204,12 +205,17 @@ Program ReadElf(const std::string& path) {
 // "<file> <line> 0x<address> [view] [x]". The last row for an address wins,
 // as it is the one that holds for the instruction there.
 std::map<uint64_t, LineRow> ReadLines(const std::string& readelf, const std::string& program,
-                                      const std::string& source_root, const Section& text) {
+                                      const std::string& source_root, const std::string& build_dir,
+                                      const Section& text) {
   std::map<uint64_t, LineRow> rows;
   std::string command = "'" + readelf + "' -W --debug-dump=decodedline '" + program + "' 2>/dev/null";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return rows;
-  auto relative = [&](const std::string& path) {
+  auto relative = [&](std::string path) {
+    // A compiler launcher may hand the compiler paths relative to the build
+    // folder (ccache's base_dir does): resolve them before cutting the root.
+    if (!build_dir.empty() && !path.empty() && path[0] != '/')
+      path = (std::filesystem::path(build_dir) / path).lexically_normal().string();
     if (!source_root.empty() && path.rfind(source_root + "/", 0) == 0) {
       return path.substr(source_root.size() + 1);
     }
@@ -319,15 +325,17 @@ void WriteMap(const std::string& out_path, const std::string& program_name, cons
 
 int main(int argc, char** argv) {
   if (argc < 3 || std::strcmp(argv[1], "--help") == 0) {
-    std::fprintf(stderr, "usage: vmapgen PROGRAM OUTPUT [--source-root DIR] [--readelf PATH]\n");
+    std::fprintf(stderr, "usage: vmapgen PROGRAM OUTPUT [--source-root DIR] [--build-dir DIR] [--readelf PATH]\n");
     return argc < 3 ? 1 : 0;
   }
   std::string program = argv[1];
   std::string output = argv[2];
   std::string source_root;
+  std::string build_dir;
   std::string readelf = "readelf";
   for (int i = 3; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--source-root") == 0) source_root = argv[i + 1];
+    else if (std::strcmp(argv[i], "--build-dir") == 0) build_dir = argv[i + 1];
     else if (std::strcmp(argv[i], "--readelf") == 0) readelf = argv[i + 1];
     else Fail(std::string("unknown option ") + argv[i]);
   }
@@ -339,7 +347,7 @@ int main(int argc, char** argv) {
     if (s.segment == 1) text = &s;
   }
   if (!text) Fail(program + " has no .text section");
-  auto rows = ReadLines(readelf, program, source_root, *text);
+  auto rows = ReadLines(readelf, program, source_root, build_dir, *text);
   if (p.symbols.size() > static_cast<size_t>(vv::shell::kMaxMapSymbols)) {
     std::fprintf(stderr,
                  "vmapgen: warning: %zu public symbols, more than the %d a crash report reads; "

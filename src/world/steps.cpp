@@ -1,0 +1,117 @@
+// The per-frame steps of the hero and the persons, the game tick's share,
+// and the answers the game layer reads from the world.
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+#include "scene/scene_state.h"
+#include "world/animas.h"
+#include "world/character_draw.h"
+#include "world/directions.h"
+#include "world/turns.h"
+#include "world/world.h"
+#include "world/world_state.h"
+
+namespace vv::world {
+namespace {
+
+// The timer thread and the main thread both write these counters: the tick
+// counts down (never past `floor`, so a counter nobody reloads cannot wrap
+// round to a long wait), the main thread reloads.
+template <typename T>
+void CountDown(std::atomic<T>& counter, T floor) {
+  T v = counter.load(std::memory_order_relaxed);
+  while (v > floor && !counter.compare_exchange_weak(v, static_cast<T>(v - 1), std::memory_order_relaxed)) {
+  }
+}
+
+}  // namespace
+
+void TickHeroCountdown() { CountDown(World().counters.hero, std::numeric_limits<int32_t>::min()); }
+
+void TickAnimaCountdowns() {
+  for (std::atomic<int16_t>& c : World().counters.anima) CountDown(c, std::numeric_limits<int16_t>::min());
+}
+
+void TickPersonCountdowns() {
+  for (std::atomic<int16_t>& c : World().counters.person) CountDown(c, int16_t{0});
+}
+
+void StepHero() {
+  WorldState& w = World();
+  HeroState& h = w.hero;
+  if (!h.turning || w.counters.hero.load() > 0) return;
+  w.counters.hero.store(HeroStepReload(h));
+  PlayTurnStep();
+}
+
+void StepPersons() {
+  WorldState& w = World();
+  for (int p = 0; p < w.person_count; ++p) {
+    Person& r = w.persons[p];
+    if (!r.showing_fixed_frame || w.counters.person[p].load() >= 1) continue;
+    w.counters.person[p].store(r.step_delay);
+    // A fixed frame is drawn once where the person stands.
+    RecomputePersonScale(r, 0.01f);
+    DrawPersonFrame(p);
+    DrawPersonShadow(p, TruncInt(r.x), TruncInt(r.y));
+    r.showing_fixed_frame = false;
+  }
+}
+
+bool HeroBusy() { return World().hero.turning; }
+
+bool PersonPosition(int person, float* x, float* y) {
+  const WorldState& w = World();
+  if (person < 0 || person >= w.person_count) return false;
+  *x = w.persons[person].x;
+  *y = w.persons[person].y;
+  return true;
+}
+
+void HeroStandPose() { StandHero(); }
+
+void RestoreWalkingTurns() {
+  HeroState& h = World().hero;
+  h.walking_turns_off = h.point_rotate != 0;
+}
+
+void SetHeroFrameDelay(int ticks) { World().hero.step_delay = ticks; }
+
+int CharacterDrawObjects(NamedDrawObject* out, int max) {
+  const WorldState& w = World();
+  int n = 0;
+  if (n < max && w.hero.draw_object >= 0) out[n++] = {w.hero.draw_object, "VASK"};
+  const scene::PersonTable& table = scene::Scenes().persons;
+  for (int p = 0; p < w.person_count && n < max; ++p)
+    if (w.persons[p].draw_object >= 0) out[n++] = {w.persons[p].draw_object, table.persons[p].name.str()};
+  return n;
+}
+
+std::string TraceLines() {
+  const WorldState& w = World();
+  const HeroState& h = w.hero;
+  std::string out;
+  char line[160];
+  std::snprintf(line, sizeof line, "hero %.2f %.2f view %d sign %d walk %d turn %d %d\n", h.x, h.y, h.view, h.sign,
+                h.walk_frame, h.turning ? h.current_turn.slot : -1, h.turning ? h.current_turn.frame : 0);
+  out += line;
+  const scene::SceneState& s = scene::Scenes();
+  for (int p = 0; p < w.person_count; ++p) {
+    const Person& r = w.persons[p];
+    std::snprintf(line, sizeof line, "person %s %.2f %.2f dir %d frame %d\n", s.persons.persons[p].name.str().c_str(),
+                  r.x, r.y, r.direction, r.current_frame);
+    out += line;
+  }
+  for (int a = 0; a < w.anima_count; ++a) {
+    const AnimaState& an = w.animas[a];
+    if (!an.running) continue;
+    const bool stream = w.film.anima == a;
+    std::snprintf(line, sizeof line, "anima %s frame %d\n", s.description.animas[a].name.str().c_str(),
+                  stream ? w.film.stream.frames_played : an.frame);
+    out += line;
+  }
+  return out;
+}
+
+}  // namespace vv::world
