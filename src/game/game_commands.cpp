@@ -1,4 +1,5 @@
-// GOTOSCENE, GAMEOVER, SAVEABLE, EXITGAME and EXITTODOS.
+// GOTOSCENE, RUNAVX, GAMEOVER, SAVEABLE, EXITGAME and EXITTODOS, and the
+// installation of this layer's other command groups.
 #include "game/game_commands.h"
 
 #include <algorithm>
@@ -6,6 +7,7 @@
 #include "audio/music.h"
 #include "audio/sound_device.h"
 #include "game/game_state.h"
+#include "game/loop_commands.h"
 #include "game/loop_seams.h"
 #include "game/scene_switch.h"
 #include "scene/fixed_name.h"
@@ -32,7 +34,16 @@ constexpr EpisodeStart kEpisodes[] = {
 
 void GotoScene(script::Step& step) { RequestSceneChange(SceneFileFromWord(script::FieldView(step.cmd.text1))); }
 
-void GameOver(script::Step&) { HandleGameOverEntry(ChooseGameOverEntry()); }
+// The movie plays when the scene ends at the end of this frame; what comes
+// after it is the scene end's choice.
+void RunAvx(script::Step& step) {
+  GameState& g = Game();
+  g.endMovieName = scene::UpperCase(script::FieldView(step.cmd.text1));
+  g.endMovieRequested = true;
+  RequestSceneChange(g.currentScene);
+}
+
+void GameOver(script::Step&) { HandleGameOverEntry(Seams().choose_game_over_entry()); }
 
 void Saveable(script::Step& step) { Game().quickSaveMode = step.cmd.Arg(1); }
 
@@ -44,18 +55,23 @@ void ExitToDos(script::Step&) {
   shell::ExitWithMessage(kBye);
 }
 
-void Install(const char* keyword, script::CommandHandler handler) {
+}  // namespace
+
+void InstallCommand(const char* keyword, script::CommandHandler handler) {
   script::SetCommandHandler(script::FindKeyword(keyword), handler);
 }
 
-}  // namespace
-
 void InstallGameCommands() {
-  Install("GOTOSCENE", &GotoScene);
-  Install("GAMEOVER", &GameOver);
-  Install("SAVEABLE", &Saveable);
-  Install("EXITGAME", &ExitGame);
-  Install("EXITTODOS", &ExitToDos);
+  InstallCommand("GOTOSCENE", &GotoScene);
+  InstallCommand("RUNAVX", &RunAvx);
+  InstallCommand("GAMEOVER", &GameOver);
+  InstallCommand("SAVEABLE", &Saveable);
+  InstallCommand("EXITGAME", &ExitGame);
+  InstallCommand("EXITTODOS", &ExitToDos);
+  InstallElementCommands();
+  InstallSoundCommands();
+  InstallScrollCommands();
+  InstallAreaCommands();
 }
 
 std::string SceneFileFromWord(std::string_view word) {

@@ -1,5 +1,6 @@
-// The script commands that belong to the game flow: GOTOSCENE, GAMEOVER,
-// SAVEABLE, EXITGAME and EXITTODOS.
+// The script commands that belong to the game flow: GOTOSCENE, RUNAVX,
+// GAMEOVER, SAVEABLE, EXITGAME and EXITTODOS. InstallGameCommands installs
+// them and the loop's command groups (loop_commands.h).
 #pragma once
 
 #include <string>

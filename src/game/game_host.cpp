@@ -4,7 +4,11 @@
 #include <memory>
 
 #include "game/game_state.h"
+#include "game/hit_tests.h"
 #include "game/inventory.h"
+#include "game/loop_seams.h"
+#include "game/loop_state.h"
+#include "scene/point_tests.h"
 #include "scene/scene_state.h"
 #include "script/interpreter.h"
 #include "shell/window.h"
@@ -23,6 +27,16 @@ bool GameHost::MouseButtonDown() {
   const shell::WindowState& w = shell::Window();
   return w.left_button != 0 || w.right_button != 0;
 }
+
+uint8_t GameHost::LastTypedChar() { return Loop().typedChar; }
+
+bool GameHost::PersonPosition(int person, float* x, float* y) { return Seams().person_position(person, x, y); }
+
+bool GameHost::PointInWalkArea(int x, int y) { return scene::PointInWalkArea(s_.description, x, y) != 0; }
+
+bool GameHost::PointInElementFootprint(int x, int y) { return scene::FootprintAt(s_.description, x, y) >= 0; }
+
+bool GameHost::PersonInArea(int person, int area) { return game::PersonInArea(person, area); }
 
 void InstallGameHost() {
   static std::unique_ptr<GameHost> host;

@@ -4,6 +4,7 @@
 // timer threads touch are atomic.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -60,6 +61,10 @@ struct GameState {
   // The cursor frame and the cursor (draw object ids, -1 none).
   int cursorFrameObject = -1;
   int cursorObject = -1;
+  // The action ring, its five buttons and the two talking-face windows.
+  int ringObject = -1;
+  std::array<int, 5> ringButtonObjects{-1, -1, -1, -1, -1};
+  std::array<int, 2> faceWindowObjects{-1, -1};
 
   // Shared with the interface tick (timer thread).
   std::atomic<int16_t> scrollX{0};         // ScrollX; the display's origin follows it

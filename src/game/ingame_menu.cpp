@@ -6,7 +6,6 @@
 #include "game/save_chooser.h"
 #include "game/global_assets.h"
 #include "game/inventory.h"
-#include "game/ui_seams.h"
 #include "game/ui_text.h"
 #include "game/widgets.h"
 #include "gfx/font.h"
@@ -34,13 +33,14 @@ constexpr MenuButton kButtons[] = {
 IngameMenuState g_menu;
 
 // A new game: the cursors without the gun, an empty inventory, the
-// variables of a new game, the hero in his first outfit.
+// variables of a new game, the hero in his first outfit (the one the new
+// game's variables name).
 void StartNewGame() {
   g_menu.new_game_requested = true;
   LoadCursorSet(false);
   ClearInventory();
   scene::LoadVariables();
-  HeroToFirstOutfit();
+  if (Seams().hero_outfit() != 0) Seams().match_hero_outfit();
 }
 
 }  // namespace
@@ -54,7 +54,7 @@ void ResetIngameMenu() {
   g_menu.quit_requested = false;
 }
 
-void RunIngameMenu() {
+MenuOutcome RunIngameMenu() {
   IngameMenuState& m = g_menu;
   m.new_game_requested = false;
   const int d = CreateDialog(0, 0, kMenuWidth, kMenuHeight, true);
@@ -62,6 +62,7 @@ void RunIngameMenu() {
   for (const MenuButton& b : kButtons)
     AddButton(d, kMenuButtonX, b.y, kMenuButtonW, kMenuButtonH, kButtonFramed, 0, UiText(b.text), b.name);
   bool loaded = false;
+  bool quit = false;
   for (;;) {
     m.menu_open = 1;
     std::string choice = RunDialog(d);
@@ -73,7 +74,7 @@ void RunIngameMenu() {
     else if (choice == "AudioCtrl") RunAudioControls();
     else if (choice == "About") RunAboutBox();
     else if (choice == "NewGame") StartNewGame();
-    else if (choice == "Quit" && QuitPrompt()) break;
+    else if (choice == "Quit" && (quit = QuitPrompt())) break;
     else if (choice == "Resume") break;
     if (loaded || m.new_game_requested) break;
   }
@@ -85,6 +86,9 @@ void RunIngameMenu() {
   m.menu_open = 0;
   CloseDialog(d);
   shell::Wait(kAfterMenuMs);
+  if (loaded) return MenuOutcome::GameLoaded;
+  if (m.new_game_requested) return MenuOutcome::NewGame;
+  return quit ? MenuOutcome::QuitConfirmed : MenuOutcome::Resumed;
 }
 
 }  // namespace vv::game

@@ -6,6 +6,8 @@
 
 #include <atomic>
 
+#include "game/loop_seams.h"
+
 namespace vv::game {
 
 inline constexpr int kMenuWidth = 440;
@@ -27,7 +29,8 @@ IngameMenuState& IngameMenu();
 // A game session starts: no quit confirmed, no new game asked for.
 void ResetIngameMenu();
 
-void RunIngameMenu();
+// How the menu ended decides where the loop goes next.
+MenuOutcome RunIngameMenu();
 void RunGameControls();
 void RunAudioControls();
 

@@ -9,6 +9,7 @@
 #include "game/game_state.h"
 #include "scene/image_check.h"
 #include "scene/scene_state.h"
+#include "script/interpreter.h"
 
 namespace vv::game {
 namespace {
@@ -180,6 +181,11 @@ void DropHeldItem() {
   inv.heldItemName.Clear();
   Game().cursorMode = 0;
   Game().selectedTool = 0;
+  // The click macros' verb is the pointer's again.
+  script::InterpreterState& s = script::Interp();
+  s.selected_tool = 0;
+  s.item_held = false;
+  s.held_item_name[0] = '\0';
 }
 
 void ClearInventory() {

@@ -1,85 +1,81 @@
-// The stand-ins behind the game loop's seams.
+// The seams' table and its interim defaults.
 #include "game/loop_seams.h"
 
-#include <cstdio>
+#include <cstring>
 
-#include "game/game_commands.h"
-#include "game/save_chooser.h"
-#include "game/widget_boxes.h"
-#include "gfx/image.h"
-#include "gfx/sprites.h"
-#include "gfx/surface.h"
-#include "scene/scene_state.h"
-#include "scene/variables.h"
-#include "script/interpreter.h"
+#include "game/interface_seams.h"
+#include "game/loop_seams_interim.h"
 
 namespace vv::game {
 namespace {
 
-StandInHero g_hero;
+LoopSeams InterimSeams() {
+  using namespace interim;
+  LoopSeams s{};
+  s.hero_pose = &HeroPoseNow;
+  s.place_hero = &PlaceHero;
+  s.restore_hero_pose = &RestoreHeroPose;
+  s.park_hero_draw_object = &ParkHeroDrawObject;
+  s.hide_hero = &HideHero;
+  s.match_hero_outfit = &MatchHeroOutfit;
+  s.load_hero_sprite_sets = &LoadHeroSpriteSets;
+  s.hero_outfit = &HeroOutfit;
+  s.hero_last_animation_finished = &HeroLastAnimationFinished;
+  s.hero_busy = &HeroBusy;
+  s.hero_walking = &HeroWalking;
+  s.hero_walk_to = &HeroWalkTo;
+  s.play_hero_animation = &PlayHeroAnimation;
+  s.set_hero_brightness = &SetHeroBrightness;
+  s.reset_scene_actors = &ResetSceneActors;
+  s.person_position = &PersonPosition;
+  s.character_targets = &CharacterTargets;
+  s.step_hero = &StepHero;
+  s.step_persons = &StepPersons;
+  s.step_animas = &StepAnimas;
+  s.talk_shown = &NothingShown;
+  s.finish_ended_talk = &FinishEndedTalk;
+  s.step_talk = &StepTalk;
+  s.hide_subtitle = &HideSubtitle;
+  s.give_default_reply = &GiveDefaultReply;
+  s.action_ring_open = &ActionRingOpen;
+  s.handle_action_ring = &HandleActionRing;
+  s.close_action_ring = &CloseActionRing;
+  s.held_item_click = &HeldItemClick;
+  s.run_inventory_screen = &RunInventoryScreen;
+  s.show_name_label = &ShowNameLabel;
+  s.step_name_label = &StepNameLabel;
+  s.name_label_shown = &NameLabelShown;
+  s.update_cursor = &UpdateCursor;
+  s.cursor_morphing = &CursorMorphing;
+  s.draw_cursor = &DrawCursor;
+  s.refresh_scene = &RefreshSceneAtOnce;
+  s.stamp_element_shadow = &StampElementShadow;
+  s.play_movie = &PlayMovie;
+  // Filled: the interface's menus, dialogs and text tool list.
+  FillInterfaceSlots(s);
+  return s;
+}
+
+LoopSeams g_seams = InterimSeams();
+InterimCallRecord g_calls;
 
 }  // namespace
 
-StandInHero& HeroStandIn() { return g_hero; }
-void ResetHeroStandIn() { g_hero = StandInHero{}; }
+std::string_view CharacterTarget::Name() const { return {name.data(), strnlen(name.data(), name.size())}; }
 
-HeroPose HeroPoseNow() { return g_hero.pose; }
-
-void PlaceHeroAt(float x, float y) {
-  g_hero.pose.x = x;
-  g_hero.pose.y = y;
+void CharacterTarget::SetName(std::string_view s) {
+  const size_t n = std::min(s.size(), name.size() - 1);
+  std::memcpy(name.data(), s.data(), n);
+  name[n] = '\0';
 }
 
-void RestoreHeroPose(const HeroPose& pose) { g_hero.pose = pose; }
+LoopSeams& Seams() { return g_seams; }
 
-void ParkHeroDrawObject() { g_hero.drawObjectParked = true; }
-
-void HideHero() { g_hero.hidden = true; }
-
-void MatchHeroOutfit() {
-  const bool second = scene::GetVariable(scene::Scenes().variables, "VASKISWOJ") != 0;
-  g_hero.outfit = second ? 1 : 0;
+void ResetLoopSeams() {
+  g_seams = InterimSeams();
+  g_calls = InterimCallRecord{};
 }
 
-void LoadHeroSpriteSets() {}
-
-void ResetSceneActors() { g_hero.hidden = false; }
-
-void StepActorsStandIn() { script::EndAllActions(); }
-
-void DrawSceneStart() {
-  scene::SceneDescription& d = scene::Scenes().description;
-  GameState& g = Game();
-  g.scrollX = static_cast<int16_t>(d.initialScrollX);
-  if (!gfx::Sprites().background.Empty()) gfx::DrawImage16(0, 0, gfx::Sprites().background);
-  for (int i = 0; i < d.elementCount && i < scene::kMaxElements; ++i) {
-    scene::SceneElement& e = d.elements[size_t(i)];
-    const std::span<const uint8_t> image = scene::ElementDrawImage(d, i);
-    // The loader checked these pictures; the sprite layer only reads them.
-    std::span<uint8_t> bytes(const_cast<uint8_t*>(image.data()), image.size());
-    if (e.kind == 8) {
-      gfx::Image8 view;
-      if (gfx::ViewImage8(bytes, e.name.view(), &view, nullptr))
-        gfx::PlaceDrawObject(e.drawObject, e.x, e.y, view, gfx::kKeepScale);
-    } else {
-      gfx::Image16 view;
-      if (gfx::ViewImage16(bytes, e.name.view(), &view, nullptr)) gfx::PlaceDrawObject(e.drawObject, e.x, e.y, view);
-    }
-  }
-}
-
-bool PlayEndMovie(const std::string&) { return false; }
-
-int ChooseGameOverEntry() {
-  // The list answers 1 for "CONTINUE" and 2-5 for the episodes; "Exit" or a
-  // closed list go on as "CONTINUE" does. "EXIT PROGRAM" ends the program there.
-  const int answer = EpisodeMenu();
-  return answer >= 2 ? kGameOverEpisode1 + (answer - 2) : kGameOverContinue;
-}
-
-void OpenLoadChooser() {
-  Game().loadDialogRequested = false;
-  ShowLoadDialog();
-}
+InterimCallRecord& InterimCalls() { return g_calls; }
 
 }  // namespace vv::game

@@ -2,7 +2,7 @@
 // a save picked from its list, the quick save (F5) and the quick load (F6).
 #include <dirent.h>
 
-#include "game/hero_animation_seam.h"
+#include "game/loop_seams.h"
 #include "game/saves.h"
 #include "platform/platform.h"
 
@@ -23,7 +23,7 @@ bool EndsWithNoCase(const std::string& s, std::string_view end) {
 // The current state is saved only when the scene allows it and the hero is
 // at rest; otherwise the save is the scene's start.
 SaveOutcome SaveByRule(const std::string& name) {
-  if (Game().quickSaveMode == 0 || !HeroLastAnimationFinished()) return CopySnapshot(name);
+  if (Game().quickSaveMode == 0 || !Seams().hero_last_animation_finished()) return CopySnapshot(name);
   return SaveGame(name, false);
 }
 

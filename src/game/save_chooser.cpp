@@ -11,11 +11,13 @@
 
 #include "game/chooser_texts.h"
 #include "game/save_messages.h"
+#include "game/trace.h"
 #include "game/ui_text.h"
 #include "game/widget_boxes.h"
 #include "game/widgets.h"
 #include "gfx/font.h"
 #include "gfx/text.h"
+#include "input/keyboard.h"
 #include "platform/codepage.h"
 #include "shell/config.h"
 
@@ -138,6 +140,7 @@ bool Confirm(Run& r) {
   if (r.mode == Mode::Load) {
     if (r.selected < 0 || r.selected >= static_cast<int>(r.rows.size())) return false;
     const SaveOutcome outcome = LoadChosen(r.rows[r.selected].file);
+    TraceLoad(r.rows[r.selected].file, outcome);
     if (outcome.kind == SaveOutcome::Done) return true;
     ReportFailure(outcome);
     return false;
@@ -149,6 +152,7 @@ bool Confirm(Run& r) {
   const bool exists = std::any_of(r.rows.begin(), r.rows.end(), [&](const ChooserRow& row) { return row.file == target; });
   if (exists && !Ask(Text(ChooserTextId::OverwriteQuestion), r.typed)) return false;
   const SaveOutcome outcome = SaveAs(file);
+  TraceSave("chosen", target, outcome);
   if (outcome.kind == SaveOutcome::Done) return true;
   ReportFailure(outcome);
   ReadRows(r);
@@ -193,6 +197,8 @@ bool RunChooser(Mode mode) {
   Build(r);
   if (!r.dialog) return false;
   bool done = false;
+  // A key typed during play before the chooser opened is not a name's start.
+  input::Input().typed_char = 0;
   ShowPage(r);
   g_chooser.list_shown = 1;
   for (;;) {

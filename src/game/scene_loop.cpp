@@ -1,14 +1,18 @@
-// The main game loop, step by step: the game's entry, the start of each
-// scene, the frame cycle and the end of a scene. Each step is one call into
-// the module that owns it; steps whose module does not exist yet go through
-// the seams of loop_seams.h.
+// The main game loop: the game's entry, the start of each scene, the frame
+// cycle and the end of a scene, each a list of named steps in their order.
+// A step is one call into the part that owns it; parts that other modules
+// build are reached through the seams of loop_seams.h.
+//
+// [SECTION] Scene start   [SECTION] Frame steps   [SECTION] Scene end
+// [SECTION] The loop: EnterGame, StartScene, RunFrame, EndScene
 #include "game/scene_loop.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
+#include <utility>
 #include <vector>
 
+#include "audio/effect_channels.h"
 #include "audio/music.h"
 #include "audio/sound_device.h"
 #include "game/archives.h"
@@ -18,6 +22,8 @@
 #include "game/global_assets.h"
 #include "game/inventory.h"
 #include "game/loop_seams.h"
+#include "game/loop_state.h"
+#include "game/loop_steps.h"
 #include "game/save_messages.h"
 #include "game/saves.h"
 #include "game/scene_switch.h"
@@ -39,8 +45,6 @@
 namespace vv::game {
 namespace {
 
-constexpr int kKeyF5 = 0x3F;
-constexpr int kKeyF6 = 0x40;
 constexpr uint32_t kFrameMs = 5;
 constexpr int kEpisodeWithClock = 3;
 constexpr int16_t kClockMaximum = 60;
@@ -51,19 +55,27 @@ constexpr const char* kFinalMovie = "OUTRO.AVX";
 constexpr const char* kTrackAfterMovie = "TR02-22.PMS";
 constexpr int kFirstSceneChannel = 1;
 constexpr int kLastSceneChannel = 4;
+constexpr int kRingDepth = 950;
+constexpr int kRingButtonDepth = 951;
+constexpr int kFaceWindowDepth = 1700;
 
 scene::VariableTable& Vars() { return scene::Scenes().variables; }
 
 bool IsPanoramaScene(const std::string& scene) { return scene == "SC000D.CCG" || scene == "SC008B.CCG"; }
 
-std::string Utf8Text(UiTextId id) { return platform::GameToUtf8(UiText(id)); }
-
 void StopSceneChannels() {
   for (int c = kFirstSceneChannel; c <= kLastSceneChannel; ++c) audio::StopChannel(c);
 }
 
+gfx::Image16 AssetPicture(const Asset& asset) {
+  gfx::Image16 image;
+  std::span<uint8_t> bytes(const_cast<uint8_t*>(asset.bytes.data()), asset.bytes.size());
+  gfx::ViewImage16(bytes, asset.name, &image, nullptr);
+  return image;
+}
+
 // ---------------------------------------------------------------------------
-// Scene start
+// [SECTION] Scene start
 
 void WriteSceneStartSnapshot() {
   const SaveOutcome outcome = SaveGame(kSnapshotName, true);
@@ -71,12 +83,24 @@ void WriteSceneStartSnapshot() {
   ReportAutomaticSave(outcome, "scene-start snapshot");
 }
 
+// Talking, the ring, the sound channels' flags, the actors, the hero's
+// place; the areas' switches and the loop's per-scene marks.
 void ResetPerSceneState() {
   GameState& g = Game();
-  ResetSceneActors();
+  Seams().reset_scene_actors();
+  Seams().close_action_ring();
+  audio::ResetEffectChannelFlags();
+  ResetLoopForScene();
+  scene::AreaTable& areas = scene::Scenes().areas;
+  for (scene::Area& a : areas.areas) {
+    a.clickState = 1;
+    a.switchedOn = 1;
+    a.hoverIgnored = false;
+  }
+  g.scrollRequest = 0;
   g.quickSaveMode = 1;
   g.firstFrameDone = false;
-  if (!g.restoreHero || IsPanoramaScene(g.currentScene)) PlaceHeroAt(scene::kHeroStartX, scene::kHeroStartY);
+  if (!g.restoreHero || IsPanoramaScene(g.currentScene)) Seams().place_hero(scene::kHeroStartX, scene::kHeroStartY);
 }
 
 void StartClockInEpisodeThree() {
@@ -119,7 +143,7 @@ void RestoreLoadedHero() {
   g.gameLoaded = false;
   script::Interp().hero_position_restored = restore;
   if (!restore) return;
-  RestoreHeroPose(g.restoredHero);
+  Seams().restore_hero_pose(g.restoredHero);
   const scene::SceneDescription& d = scene::Scenes().description;
   const int picture_width = d.backgroundImage.size() >= 2 ? d.backgroundImage[0] | d.backgroundImage[1] << 8 : 0;
   if (g.restoredHero.x > kRightEndX)
@@ -135,7 +159,7 @@ void StartInit() {
 }
 
 // ---------------------------------------------------------------------------
-// Frame steps
+// [SECTION] Frame steps
 
 // The interface tick's window test runs on the timer thread; it reads the
 // display's mode from here.
@@ -143,44 +167,18 @@ void NoteDisplayMode() {
   Game().fullScreen = shell::Hooks().full_screen && shell::Hooks().full_screen();
 }
 
+void UpdateCursor() {
+  UpdateCursorPoint();
+  Seams().update_cursor();
+}
+
+void ReadTypedChar() { Loop().typedChar = input::LastTypedChar(); }
+
 void RememberHero() {
-  if (!script::BlockingMacroRuns()) Game().rememberedHero = HeroPoseNow();
+  if (!script::BlockingMacroRuns()) Game().rememberedHero = Seams().hero_pose();
 }
 
-bool QuickLoadAllowed() {
-  const scene::VariableTable& v = Vars();
-  const int menu = v.builtIn.menu >= 0 ? v.variables[size_t(v.builtIn.menu)].value : 0;
-  return menu != 0 && !Game().scrolling && script::Interp().taken_element_holder < 0;
-}
-
-void AfterLoad(const std::string& file, const SaveOutcome& outcome) {
-  TraceLoad(file, outcome);
-  if (outcome.kind != SaveOutcome::Done) {
-    ReportPlayerSave(outcome);
-    return;
-  }
-  DropHeldItem();
-  SceneChangeAfterLoad();
-}
-
-void QuickSaveKey() {
-  const SaveOutcome outcome = QuickSave(Utf8Text(TextQuickSave));
-  TraceSave("quicksave", outcome.file, outcome);
-  ReportPlayerSave(outcome);
-}
-
-void QuickLoadKey() {
-  const SaveOutcome outcome = QuickLoad(Utf8Text(TextQuickSave));
-  if (outcome.kind == SaveOutcome::Nothing) return;
-  AfterLoad(outcome.file, outcome);
-}
-
-void HandleQuickSaveKeys() {
-  const bool f5 = input::KeyPressed(kKeyF5) != 0;
-  const bool f6 = input::KeyPressed(kKeyF6) != 0;
-  if (f5) QuickSaveKey();
-  if (f6 && QuickLoadAllowed()) QuickLoadKey();
-}
+void ReleaseStoppedChannels() { audio::ReleaseStoppedEffectChannels(); }
 
 // --load FILE: a plain name is a save in SAVEGAME, a path any file.
 void LoadStartFile() {
@@ -189,43 +187,105 @@ void LoadStartFile() {
   session.loadFilePending = false;
   const std::string& file = session.options.loadFile;
   if (file.find('/') == std::string::npos) {
-    AfterLoad(file, LoadChosen(file));
+    FinishLoad(file, LoadChosen(file));
     return;
   }
   std::ifstream in(file, std::ios::binary);
   if (!in) {
-    AfterLoad(file, SaveOutcome{SaveOutcome::OpenError, file});
+    FinishLoad(file, SaveOutcome{SaveOutcome::OpenError, file});
     return;
   }
   // No save is larger than this; one byte more is enough for the check to refuse it.
   std::vector<uint8_t> bytes(kMaxSaveBytes + 1);
   in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
   bytes.resize(size_t(in.gcount()));
-  AfterLoad(file, LoadGameBytes(bytes, file));
+  FinishLoad(file, LoadGameBytes(bytes, file));
+}
+
+void FinishEndedTalk() { Seams().finish_ended_talk(); }
+
+void RunTimedMacros() { script::RunTimedMacros(); }
+
+void TestForBlockingMacro() { Loop().blocking = script::BlockingMacroRuns(); }
+
+void RunMacros() { script::RunMacroFrame(); }
+
+// A blocking macro takes control from the player (unless a dialogue choice
+// waits for him); when none runs any more he gets it back.
+void HandOverControl() {
+  GameState& g = Game();
+  LoopState& l = Loop();
+  if (l.blocking && g.playerControl && !Seams().talk_shown().choice) {
+    g.playerControl = false;
+    gfx::HideDrawObject(g.cursorObject);
+    ParkCursorFrame();
+    Seams().close_action_ring();
+    l.cursorHidden = true;
+  } else if (!l.blocking && !g.playerControl) {
+    g.playerControl = true;
+    l.cursorHidden = false;
+    if (g.cursorMode == 0) {
+      g.selectedTool = 0;
+      script::Interp().selected_tool = 0;
+    }
+  }
+}
+
+void StepTalk() { Seams().step_talk(); }
+
+void StepActors() {
+  Seams().step_hero();
+  Seams().step_persons();
+  Seams().step_animas();
 }
 
 void OpenRequestedLoadChooser() {
-  if (Game().loadDialogRequested) OpenLoadChooser();
+  GameState& g = Game();
+  if (!g.loadDialogRequested) return;
+  g.loadDialogRequested = false;
+  if (Seams().show_load_dialog()) ChangeSceneAfterLoad();
 }
 
-void RunMacros() { script::RunMacroFrame(); }
+void TraceFrame() {
+  TraceChangedVariables();
+  TraceCursorAndScroll();
+}
+
+// Steps 11 to 22 of a frame; false when a scene change ends the cycle.
+bool RunFrameBody() {
+  OfferClickToItemBar();
+  RunTimedMacros();
+  TestForBlockingMacro();
+  HandleScrollZones();
+  HandleSceneClick();
+  RunMacros();
+  HandOverControl();
+  TraceFrame();
+  if (Game().sceneChangePending) return false;
+  ScrollPanoramaAtEdges();
+  StepTalk();
+  StepActors();
+  OpenRequestedLoadChooser();
+  return !Game().sceneChangePending;
+}
 
 void WriteAutosave() {
   GameState& g = Game();
   if (g.firstFrameDone) return;
   g.firstFrameDone = true;
-  const std::string name = Utf8Text(TextAutosave) + SaveExtension(RunningVersion());
+  const std::string name = platform::GameToUtf8(UiText(TextAutosave)) + SaveExtension(RunningVersion());
   const SaveOutcome outcome = CopySnapshot(name);
   TraceSave("autosave", name, outcome);
   ReportAutomaticSave(outcome, "autosave");
 }
 
 // ---------------------------------------------------------------------------
-// Scene end
+// [SECTION] Scene end
 
 void LeaveScene() {
   Game().playerControl = false;
-  ParkHeroDrawObject();
+  Seams().park_hero_draw_object();
+  Seams().close_action_ring();
   PutBackHeldItem();
 }
 
@@ -243,7 +303,7 @@ void PlayRequestedEndMovie() {
   const std::string& root = shell::Window().movies_on_data_root ? c.data_root : c.media_root;
   const std::string path = root + "MOVIES\\" + name.substr(0, name.find('.')) + "16.AVX";
   FadeMusicOutStepwise();
-  PlayEndMovie(path);
+  Seams().play_movie(path, name);
   if (final_movie) {
     g.sceneChangePending = false;
     return;
@@ -257,26 +317,52 @@ void PlayRequestedEndMovie() {
   g.sceneChangePending = true;
 }
 
+void DeleteLoopSprites() {
+  GameState& g = Game();
+  gfx::DeleteDrawObject(g.cursorFrameObject);
+  gfx::DeleteDrawObject(g.cursorObject);
+  g.cursorFrameObject = g.cursorObject = -1;
+  gfx::DeleteDrawObject(g.ringObject);
+  g.ringObject = -1;
+  for (int& id : g.ringButtonObjects) gfx::DeleteDrawObject(std::exchange(id, -1));
+  for (int& id : g.faceWindowObjects) gfx::DeleteDrawObject(std::exchange(id, -1));
+}
+
 void FinishGame() {
   GameState& g = Game();
   g.minScrollX = kMinScrollX;
   g.maxScrollX = kNormalMaxScrollX;
-  gfx::DeleteDrawObject(g.cursorFrameObject);
-  gfx::DeleteDrawObject(g.cursorObject);
-  g.cursorFrameObject = g.cursorObject = -1;
+  DeleteLoopSprites();
   audio::StopMusic();
   CloseGameArchives();
+}
+
+// The sprites the loop moves every frame: the action ring and its five
+// buttons, and the two talking-face windows (their pictures come later).
+void CreateLoopSprites() {
+  GameState& g = Game();
+  const CursorSet& set = Assets().cursorSet;
+  g.ringObject = gfx::CreateDrawObject(AssetPicture(set.ring), kRingDepth, 0, 0, gfx::kRedrawRight, gfx::kRedrawBottom, 0);
+  const Asset* buttons[] = {&set.pointer, &set.look, &set.take, &set.hit, &Assets().shootButton};
+  for (size_t i = 0; i < g.ringButtonObjects.size(); ++i)
+    g.ringButtonObjects[i] = gfx::CreateDrawObject(AssetPicture(*buttons[i]), kRingButtonDepth + int(i), 0, 0,
+                                                   gfx::kRedrawRight, gfx::kRedrawBottom, 0);
+  for (int& id : g.faceWindowObjects)
+    id = gfx::CreateDrawObject(gfx::Image16{}, kFaceWindowDepth, 0, 0, gfx::kRedrawRight, gfx::kRedrawBottom, 0);
 }
 
 }  // namespace
 
 // ---------------------------------------------------------------------------
+// [SECTION] The loop
 
 void EnterGame() {
   GameState& g = Game();
+  ResetLoop();
   g.gameFinished = false;
   g.soundAtSessionStart = shell::Window().sound_available != 0;
   g.requestedMusic = "TR202-22.PMS";
+  CreateLoopSprites();
   g.cursorMode = g.selectedTool = 0;
   ClearInventory();
   DropHeldItem();
@@ -301,7 +387,7 @@ void StartScene() {
   script::ResetMacroRunState();
   script::RunPreMacro();
   TakeScrollLimits();
-  DrawSceneStart();
+  Seams().refresh_scene();
   g.gameFrozen = false;
   ApplyToolVerb();
   ApplyNoWalkScene();
@@ -309,7 +395,8 @@ void StartScene() {
   RestoreLoadedHero();
   StartInit();
   g.playerControl = true;
-  TraceChangedVariables();
+  Loop().cursorHidden = false;
+  TraceFrame();
 }
 
 bool RunFrame() {
@@ -317,15 +404,22 @@ bool RunFrame() {
   shell::MarkTime();
   NoteDisplayMode();
   ApplyGameClock();
+  UpdateCursor();
+  ReadMouseButtons();
+  ReadTypedChar();
   RememberHero();
-  HandleQuickSaveKeys();
+  ReleaseStoppedChannels();
+  Seams().step_name_label();
+  PlaceCursorFrame();
+  CountIdleFrames();
+  HandleFunctionKeys();
   LoadStartFile();
-  script::RunTimedMacros();
-  RunMacros();
-  StepActorsStandIn();
-  OpenRequestedLoadChooser();
-  TraceChangedVariables();
-  if (g.sceneChangePending) return false;
+  FinishEndedTalk();
+  ChooseExitCursor();
+  HandleToolChooser();
+  if (!RunFrameBody()) return false;
+  if (OpenMenuIfAsked() && !RunFrameBody()) return false;
+  OpenInventoryIfAsked();
   WriteAutosave();
   ++g.frameCounter;
   if (shell::PumpMessages()) return false;

@@ -21,8 +21,11 @@ void HandSceneToMusic(std::string_view scene_name, int) {
 
 bool SceneChangeInProgress() { return Game().sceneChangePending; }
 
+void PlaceHero(float x, float y) { Seams().place_hero(x, y); }
+void ParkHero() { Seams().park_hero_draw_object(); }
+
 void RemoveScenePictures() {
-  HideHero();
+  Seams().hide_hero();
   scene::UnregisterElementDrawObjects(scene::Scenes().description);
   Game().sceneChangePending = true;
 }
@@ -31,8 +34,8 @@ void RemoveScenePictures() {
 
 void InstallSceneHooks() {
   scene::SceneHooks& h = scene::Scenes().hooks;
-  h.place_hero = &PlaceHeroAt;
-  h.park_hero_draw_object = &ParkHeroDrawObject;
+  h.place_hero = &PlaceHero;
+  h.park_hero_draw_object = &ParkHero;
   h.hand_scene_to_music = &HandSceneToMusic;
   h.set_scroll_x = &SetScrollX;
   script::InstallSceneScriptHook();
@@ -66,7 +69,7 @@ void PerformSceneSwitch() {
   CloseSceneArchives();
   OpenSceneArchives(g.currentScene);
   LoadSceneNow(g.currentScene);
-  ParkHeroDrawObject();
+  ParkHero();
   g.sceneChangePending = false;
 }
 

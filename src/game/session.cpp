@@ -12,6 +12,7 @@
 #include "game/game_state.h"
 #include "game/game_tick.h"
 #include "game/global_assets.h"
+#include "game/ingame_menu.h"
 #include "game/inventory.h"
 #include "game/loop_seams.h"
 #include "game/saves.h"
@@ -100,6 +101,8 @@ void CreateCursorSprites() {
                                          gfx::kRedrawBottom, 0);
 }
 
+void MatchHeroOutfit() { Seams().match_hero_outfit(); }
+
 void InstallGameParts() {
   InstallGameHost();
   InstallGameCommands();
@@ -108,9 +111,12 @@ void InstallGameParts() {
   load.match_outfit = &MatchHeroOutfit;
   load.load_cursor_set = static_cast<void (*)(bool)>(&LoadCursorSet);
   gfx::Display().origin_x = &ScrollOrigin;
+  gfx::Display().cursor_draw_hook = &DrawCursor;
 }
 
 }  // namespace
+
+void DrawCursor() { Seams().draw_cursor(); }
 
 SessionState& Session() { return g_session; }
 void ResetSession() { g_session = SessionState{}; }
@@ -132,7 +138,8 @@ void BeginGameSession() {
   if (session.firstSession) MakeWorkMemory();
   InstallGameParts();
 
-  // Session flags.
+  // Session flags; no quit confirmed yet.
+  ResetIngameMenu();
   g.sceneChangePending = false;
   g.playerControl = true;
   g.shadowsOn = true;
@@ -164,7 +171,7 @@ void BeginGameSession() {
 
   // A clean display list, the hero's sprite sets, a black screen.
   gfx::ResetSpriteLayer();
-  LoadHeroSpriteSets();
+  Seams().load_hero_sprite_sets();
   WipeScreenToBlack();
 
   // The session's timers.

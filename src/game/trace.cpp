@@ -9,6 +9,7 @@
 #include "platform/codepage.h"
 #include "scene/scene_state.h"
 #include "scene/variables.h"
+#include "script/interpreter.h"
 
 namespace vv::game {
 namespace {
@@ -17,6 +18,8 @@ struct TraceState {
   std::FILE* file = nullptr;
   bool haveValues = false;
   std::array<int16_t, scene::kMaxVariables> values{};
+  int cursorMode = -1;
+  int scrollX = -1;
 };
 
 TraceState& State() {
@@ -48,6 +51,7 @@ void Line(const std::string& text) {
 bool OpenTrace(const std::string& path) {
   CloseTrace();
   State().file = std::fopen(path.c_str(), "wb");
+  if (State().file) script::Interp().activation_observer = &TraceMacroStart;
   return State().file != nullptr;
 }
 
@@ -55,6 +59,7 @@ void CloseTrace() {
   TraceState& t = State();
   if (t.file) std::fclose(t.file);
   t = TraceState{};
+  if (script::Interp().activation_observer == &TraceMacroStart) script::Interp().activation_observer = nullptr;
 }
 
 bool Tracing() { return State().file != nullptr; }
@@ -83,6 +88,31 @@ void TraceChangedVariables() {
     before = now;
   }
   t.haveValues = true;
+}
+
+void TraceMacroStart(int macro) {
+  if (!Tracing() || macro < 0 || macro >= script::Script().macro_count) return;
+  Line("macro " + std::string(script::FieldView(script::Script().macros[size_t(macro)].name)));
+}
+
+void TraceClick(int x, int y, std::string_view target, std::string_view result) {
+  if (!Tracing()) return;
+  std::string line = "click " + std::to_string(x) + " " + std::to_string(y) + " ";
+  if (result == "walk") line += "walk";
+  else if (!result.empty()) line += "macro " + std::string(result);
+  else line += "nothing";
+  if (result.empty() && !target.empty()) line += " " + platform::GameToUtf8(target);
+  Line(line);
+}
+
+void TraceCursorAndScroll() {
+  TraceState& t = State();
+  if (!t.file) return;
+  const GameState& g = Game();
+  if (g.cursorMode != t.cursorMode) Line("cursor " + std::to_string(g.cursorMode));
+  if (g.scrollX != t.scrollX) Line("scroll " + std::to_string(g.scrollX));
+  t.cursorMode = g.cursorMode;
+  t.scrollX = g.scrollX;
 }
 
 }  // namespace vv::game

@@ -1,6 +1,7 @@
-// The game's trace (--trace FILE): one line per scene start, save, load and
-// changed variable, each with the frame it happened in. Two headless runs of
-// one replay write the same bytes; docs/replay.md describes the lines.
+// The game's trace (--trace FILE): one line per scene start, save, load,
+// macro start, click, changed variable, cursor mode and scroll position,
+// each with the frame it happened in. Two headless runs of one replay write
+// the same bytes; docs/replay.md describes the lines.
 #pragma once
 
 #include <string>
@@ -22,5 +23,13 @@ void TraceLoad(const std::string& file, const SaveOutcome& outcome);
 // Variables whose value differs from the last call (the first call only
 // takes the values). The pointer's position, written every frame, is left out.
 void TraceChangedVariables();
+// Installed as the interpreter's activation observer while tracing.
+void TraceMacroStart(int macro);
+// A left click on the scene at the click point (x, y): `target` the area or
+// sprite it hit ("" none), `result` the macro it started, "walk", or "".
+void TraceClick(int x, int y, std::string_view target, std::string_view result);
+// The cursor mode and the scroll position, when they changed since the
+// last call.
+void TraceCursorAndScroll();
 
 }  // namespace vv::game

@@ -12,20 +12,9 @@ namespace vv::game {
 // (and it stays shown: nothing in the game hides it yet).
 void DialogPointer(bool waiting);
 
-// The game's cursor routine that the program installs as the display's
-// cursor hook after each visit of the main menu. Interim: one that draws
-// nothing.
-using CursorRoutine = void (*)();
-CursorRoutine GameCursorRoutine();
-
-// A new game from the in-game menu: the hero wears his first outfit again.
-// Interim: the session's stand-in hero record changes its outfit.
-void HeroToFirstOutfit();
-
 // How many times each interim ran (tests see the seams being reached).
 struct SeamCalls {
   std::atomic<int> dialog_pointer{0};
-  std::atomic<int> hero_outfit{0};
 };
 SeamCalls& UiSeamCalls();
 

@@ -9,7 +9,7 @@
 
 #include "audio/sound_device.h"
 #include "game/main_menu.h"
-#include "game/ui_seams.h"
+#include "game/session.h"
 #include "game/widgets.h"
 #include "gfx/display.h"
 #include "input/keyboard.h"
@@ -61,7 +61,7 @@ void RunMenuAndSessions(const StartOptions& options) {
   do {
     w.main_menu_result =
         menu ? game::RunMainMenu(w.sound_available == 1 ? 1 : 0, &shell::PumpMessages) : game::kMenuNewGame;
-    gfx::Display().cursor_draw_hook = game::GameCursorRoutine();
+    gfx::Display().cursor_draw_hook = &game::DrawCursor;
     if (w.main_menu_result != game::kMenuQuit) game::RunGameSession();
     if (!menu) {
       game::SessionOptions later;

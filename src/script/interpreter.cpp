@@ -232,7 +232,10 @@ int ActivateMacro(std::string_view name) {
 
 int ActivateMacroReady(std::string_view name) {
   const int m = ActivateMacro(name);
-  if (m >= 0) Interp().macros[m].ready = true;
+  if (m < 0) return m;
+  InterpreterState& s = Interp();
+  s.macros[m].ready = true;
+  if (s.activation_observer) s.activation_observer(m);
   return m;
 }
 

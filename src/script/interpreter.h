@@ -108,6 +108,8 @@ struct InterpreterState {
 
   // Called after every step (tools and traces); may be null.
   void (*step_observer)(int macro, int command, int opcode) = nullptr;
+  // Called for every macro the engine or a script starts; may be null.
+  void (*activation_observer)(int macro) = nullptr;
 
   ScriptHost* host = nullptr;  // not owned; null: the base ScriptHost
 };

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/png.h"
+#include "support/demo_data.h"
 #include "support/run_command.h"
 #include "support/scratch_dir.h"
 
@@ -37,10 +38,8 @@ struct Outcome {
 class DemoGame : public ::testing::Test {
  protected:
   void SetUp() override {
-    const fs::path data = fs::path(VV_BINARY_DIR) / "data";
-    if (!fs::exists(data / "RESOURCE" / "RESOURCE.PAK")) GTEST_SKIP() << "the demo data is not built";
     dir_ = fs::path(scratch_.path()) / "game";
-    fs::copy(data, dir_, fs::copy_options::recursive);
+    if (!vv::testing::CopyDemoData(dir_)) GTEST_SKIP() << "the demo data is not built";
   }
 
   std::string Read(const fs::path& p) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/png.h"
+#include "support/demo_data.h"
 
 namespace {
 
@@ -29,9 +30,7 @@ class Program : public ::testing::Test {
                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     // The program opens on the main menu: it runs in a copy of the demo's data.
-    const fs::path data = fs::path(VV_BINARY_DIR) / "data";
-    have_data_ = fs::exists(data / "RESOURCE" / "RESOURCE.PAK");
-    if (have_data_) fs::copy(data, dir_, fs::copy_options::recursive);
+    have_data_ = vv::testing::CopyDemoData(dir_);
     fs::create_directories(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }

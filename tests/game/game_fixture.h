@@ -19,6 +19,7 @@
 #include "game/global_assets.h"
 #include "game/inventory.h"
 #include "game/loop_seams.h"
+#include "game/loop_state.h"
 #include "game/session.h"
 #include "game/work_memory.h"
 #include "gfx/display.h"
@@ -121,7 +122,8 @@ class GameTest : public ::testing::Test {
     ResetGame();
     ResetSession();
     ResetAssets();
-    ResetHeroStandIn();
+    ResetLoopSeams();
+    ResetLoop();
     ResetTicks();
     ResetInventory();
     scene::ResetScene();

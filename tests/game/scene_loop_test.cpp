@@ -101,9 +101,9 @@ TEST_F(SceneLoop, ALoadedHeroServesTheOneSceneStartAfterTheLoad) {
   g.currentScene = "SC035.CCG";
   SceneChangeAfterLoad();
   Switch();
-  EXPECT_EQ(HeroPoseNow().x, 500.0f);
-  EXPECT_EQ(HeroPoseNow().view, 2);
-  EXPECT_EQ(HeroPoseNow().sign, -1);
+  EXPECT_EQ(Seams().hero_pose().x, 500.0f);
+  EXPECT_EQ(Seams().hero_pose().view, 2);
+  EXPECT_EQ(Seams().hero_pose().sign, -1);
   EXPECT_TRUE(script::Interp().hero_position_restored);
   EXPECT_EQ(g.scrollX, 0);  // left of 650: the view stays at the left
 
@@ -111,8 +111,8 @@ TEST_F(SceneLoop, ALoadedHeroServesTheOneSceneStartAfterTheLoad) {
   EXPECT_FALSE(script::Interp().hero_position_restored);
   Switch();
   EXPECT_FALSE(script::Interp().hero_position_restored);
-  EXPECT_EQ(HeroPoseNow().x, 320.0f);
-  EXPECT_EQ(HeroPoseNow().y, 240.0f);
+  EXPECT_EQ(Seams().hero_pose().x, 320.0f);
+  EXPECT_EQ(Seams().hero_pose().y, 240.0f);
 }
 
 TEST_F(SceneLoop, ASceneChangeInTheLoadsFrameForgetsTheLoadedHero) {
@@ -126,18 +126,30 @@ TEST_F(SceneLoop, ASceneChangeInTheLoadsFrameForgetsTheLoadedHero) {
   RequestSceneChange("SC034.CCG");  // a script's GOTOSCENE after the load
   Switch();
   EXPECT_FALSE(script::Interp().hero_position_restored);
-  EXPECT_EQ(HeroPoseNow().x, 320.0f);
+  EXPECT_EQ(Seams().hero_pose().x, 320.0f);
 }
 
-TEST_F(SceneLoop, AHeroRestoredBeyond650ScrollsTheViewToTheRightEnd) {
-  WriteScene({"SC035", "", 1016});
-  Begin();
-  Game().restoreHero = true;
-  Game().restoredHero = HeroPose{900.0f, 300.0f, 1.0f, 0, 1};
-  Game().currentScene = "SC035.CCG";
-  SceneChangeAfterLoad();
-  Switch();
-  EXPECT_EQ(Game().scrollX, 376);
+TEST_F(SceneLoop, AHeroRestoredBeyond650ScrollsTheViewToTheRightEndAndOtherwiseBackTo0) {
+  struct Case {
+    float x;
+    int width;
+    int16_t scroll;
+  };
+  const Case cases[] = {{700.0f, 1016, 376}, {900.0f, 1016, 376}, {700.0f, 803, 160}, {600.0f, 1016, 0}};
+  for (const Case& c : cases) {
+    ResetAll();
+    WriteScene({"SC035", "", c.width});
+    Begin();
+    Game().restoreHero = true;
+    Game().restoredHero = HeroPose{c.x, 300.0f, 1.0f, 0, 1};
+    Game().currentScene = "SC035.CCG";
+    SceneChangeAfterLoad();
+    ASSERT_TRUE(EndScene());
+    Seams().refresh_scene = [] { SetScrollX(200); };  // a scene that opens scrolled
+    StartScene();
+    EXPECT_EQ(Game().scrollX, c.scroll) << c.x << " in " << c.width;
+    EndGameSession();
+  }
 }
 
 TEST_F(SceneLoop, ScenesOfTheThirdEpisodeMakeOchrTheClock) {
@@ -216,6 +228,9 @@ TEST_F(SceneLoop, TheTraceTellsScenesSavesAndChangedVariablesByFrame) {
   const std::string expected =
       "frame 0 scene SC034.CCG\n"
       "frame 0 save snapshot ok tempjs\n"
+      "frame 0 macro INIT\n"
+      "frame 0 cursor 0\n"
+      "frame 0 scroll 0\n"
       "frame 0 var STEPS 0 1\n"
       "frame 0 save autosave ok AUTOSAVE.sav\n"
       "frame 1 var STEPS 1 2\n"

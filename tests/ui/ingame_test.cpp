@@ -37,7 +37,7 @@ TEST_F(IngameTest, TheMenuLooksAsDrawnAndResumes) {
     EXPECT_EQ(IngameMenu().menu_open, 1);
     ExpectGolden("ingame_menu", Screen());
   });
-  RunIngameMenu();
+  EXPECT_EQ(RunIngameMenu(), MenuOutcome::Resumed);
   EXPECT_EQ(IngameMenu().menu_open, 0);
   EXPECT_EQ(Widgets().open_count, 0);
   EXPECT_FALSE(IngameMenu().new_game_requested);
@@ -45,7 +45,7 @@ TEST_F(IngameTest, TheMenuLooksAsDrawnAndResumes) {
 
 TEST_F(IngameTest, AClosedMenuResumes) {
   StartSession("800 keydown ESCAPE\n");
-  RunIngameMenu();
+  EXPECT_EQ(RunIngameMenu(), MenuOutcome::Resumed);
   EXPECT_EQ(Widgets().open_count, 0);
   EXPECT_FALSE(IngameMenu().quit_confirmed);
 }
@@ -58,12 +58,12 @@ TEST_F(IngameTest, ANewGameResetsAndTheEasyVersionGetsTheGun) {
     scene::SetVariable(scene::Scenes().variables, "GUN", 1);
     scene::SetVariable(scene::Scenes().variables, "DONE", 5);
     AddItemPicture("KLUCZ", {2, 2, std::vector<uint16_t>(4, 0xFFFF).data()});
-    HeroStandIn().outfit = 1;
-    RunIngameMenu();
+    InterimCalls().hero.outfit = 1;
+    EXPECT_EQ(RunIngameMenu(), MenuOutcome::NewGame);
     EXPECT_TRUE(IngameMenu().new_game_requested);
     EXPECT_FALSE(HasItem("KLUCZ"));
     EXPECT_EQ(scene::GetVariable(scene::Scenes().variables, "DONE"), 0) << "the variables are read again";
-    EXPECT_EQ(HeroStandIn().outfit, 0);
+    EXPECT_EQ(InterimCalls().hero.outfit, 0);
     EXPECT_EQ(scene::GetVariable(scene::Scenes().variables, "GUN"), easy ? 1 : 0);
     EXPECT_EQ(Assets().cursorSet.gun, easy);
     TearDown();
@@ -75,7 +75,7 @@ TEST_F(IngameTest, TheFirstQuitClosesTheMenuAndTheSecondEndsTheProgram) {
   StartSession("900 click 320 343\n");
   ClickControl(1500, 2, "BtOk");
   At(1300, [] { ExpectGolden("quit_prompt", Screen()); });
-  RunIngameMenu();
+  EXPECT_EQ(RunIngameMenu(), MenuOutcome::QuitConfirmed);
   EXPECT_TRUE(IngameMenu().quit_confirmed);
   EXPECT_TRUE(IngameMenu().quit_requested);
   EXPECT_EQ(Widgets().open_count, 0);

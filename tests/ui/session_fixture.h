@@ -113,7 +113,7 @@ class SessionUiTest : public UiTest {
     ResetGame();
     ResetSession();
     ResetAssets();
-    ResetHeroStandIn();
+    ResetLoopSeams();
     ResetTicks();
     ResetInventory();
     ResetIngameMenu();

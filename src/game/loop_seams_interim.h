@@ -1,0 +1,60 @@
+// The interim behaviours behind the loop's seams, for the table's defaults
+// (loop_seams.cpp). A module that fills a slot deletes its interim here.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "game/loop_seams.h"
+
+namespace vv::game::interim {
+
+// Actors and talking (interim_actors.cpp).
+HeroPose HeroPoseNow();
+void PlaceHero(float x, float y);
+void RestoreHeroPose(const HeroPose& pose);
+void ParkHeroDrawObject();
+void HideHero();
+void MatchHeroOutfit();
+void LoadHeroSpriteSets();
+int HeroOutfit();
+bool HeroLastAnimationFinished();
+bool HeroBusy();
+bool HeroWalking();
+void HeroWalkTo(int x, int y);
+void PlayHeroAnimation(const char* name);
+void SetHeroBrightness(float factor);
+void ResetSceneActors();
+bool PersonPosition(int person, float* x, float* y);
+int CharacterTargets(CharacterTarget* out, int max);
+void StepHero();
+void StepPersons();
+void StepAnimas();
+TalkShown NothingShown();
+void FinishEndedTalk();
+void StepTalk();
+void HideSubtitle();
+void GiveDefaultReply(int clicked_x);
+
+// Items, cursor, the action ring and movies (interim_interface.cpp).
+bool ActionRingOpen();
+// The graphical action ring the tool chooser opens while "BulletOnOff" is on.
+void OpenActionRing();
+void HandleActionRing();
+void CloseActionRing();
+bool HeldItemClick();
+bool RunInventoryScreen();
+void ShowNameLabel(int y, std::string_view text);
+void StepNameLabel();
+bool NameLabelShown();
+void UpdateCursor();
+bool CursorMorphing();
+void DrawCursor();
+void StampElementShadow(int element, int dx, int dy, int darkness);
+bool PlayMovie(const std::string& path, const std::string& name);
+
+// A working interim version: the scene's first drawing without a
+// cross-fade (refresh_scene.cpp).
+void RefreshSceneAtOnce();
+
+}  // namespace vv::game::interim
