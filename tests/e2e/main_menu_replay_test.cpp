@@ -1,6 +1,7 @@
 // The program from its main menu, headless, in a copy of the demo's data:
 // "Quit" ends it normally, "Start" plays the first scene, "Load" opens the
-// chooser on the game's first frame and Esc leaves the player in the scene.
+// chooser on the game's first frame and Esc leaves the player in the scene;
+// in the game, F4's menu turns the subtitles off and the settings keep it.
 // The menu waits for a choice from about 11 s (logos, title, panel).
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/png.h"
+#include "platform/settings.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -94,6 +96,27 @@ TEST_F(MenuReplay, LoadOpensTheChooserOnTheFirstFrameAndEscStaysInTheScene) {
   EXPECT_NE(Read(dir_ / "trace.txt").find("SC034"), std::string::npos);
   // The chooser's panel covered the middle of the scene, and went.
   EXPECT_NE(Pixel("chooser.png", 320, 240), Pixel("scene.png", 320, 240));
+}
+
+TEST_F(MenuReplay, F4TurnsTheSubtitlesOffAndTheSettingsKeepIt) {
+  // The in-game menu (centred 440 x 380): "GameCtrl" at y 166; its dialog
+  // (500 x 306): the "DialogOnOff" switch at (253, 154), "MainMenu" at y 252;
+  // then the menu's "Resume" at y 325.
+  // An installed game: the settings name its folder, and the defaults follow.
+  std::ofstream(dir_ / "registry.ini") << "[" << vv::platform::kSettingsKeyName << "]\n"
+                                       << "Directory = string:" << dir_.string() << "\n";
+  const Outcome r = Run("13000 click 320 305\n17000 keydown F4\n17100 keyup F4\n18000 click 320 232\n"
+                        "19000 shot controls.png\n19500 click 349 255\n20500 click 320 355\n21500 click 320 391\n"
+                        "22500 close\n");
+  EXPECT_EQ(r.exit_code, 1) << r.err;
+  const std::string settings = Read(dir_ / "registry.ini");
+  const size_t at = settings.find("Config = hex:");
+  ASSERT_NE(at, std::string::npos) << settings;
+  // The block's bytes as "xx," each: the subtitles' word is at byte 4.
+  const std::string block = settings.substr(at + 13, 38 * 3 - 1);
+  EXPECT_EQ(block.substr(4 * 3, 5), "00,00") << block;
+  EXPECT_EQ(block.substr(2 * 3, 5), "01,00") << "the talk interruption is left as it was: " << block;
+  EXPECT_NE(Pixel("controls.png", 320, 240), Pixel("controls.png", 320, 20)) << "the dialog was up";
 }
 
 }  // namespace
