@@ -1,6 +1,7 @@
 // The in-game dialogs in a running game session: the menu and its answers,
 // a new game, the quit prompt, the option dialogs and what they store, the
-// music volume's rules, a volume slider heard in the sound, the credits.
+// music volume's rules, a volume slider heard in the sound, the credits, the
+// text list of tools and GAMEOVER's list.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include "audio/wav.h"
 #include "game/about_box.h"
 #include "game/ingame_menu.h"
+#include "game/interface_seams.h"
 #include "game/widget_boxes.h"
 #include "game/widgets.h"
 #include "platform/settings.h"
@@ -171,6 +173,21 @@ TEST_F(IngameTest, TheOptionDialogsLookAsDrawn) {
   At(1500, [] { ExpectGolden("audio_controls", Screen()); });
   RunGameControls();
   RunAudioControls();
+}
+
+TEST_F(IngameTest, TheListsLookAsDrawn) {
+  // The tool list at (73, 237), 240 wide: its fourth entry ("look") is
+  // clicked; GAMEOVER's list is closed with Esc.
+  StartSession("700 click 185 363\n1700 keydown ESCAPE\n1800 keyup ESCAPE\n");
+  scene::SetVariable(scene::Scenes().variables, "GUN", 1);
+  shell::Window().pointer_x = 200;
+  shell::Window().pointer_y = 300;
+  At(500, [] { ExpectGolden("tool_list", Screen()); });
+  At(1500, [] { ExpectGolden("episode_menu", Screen()); });
+  ChooseToolFromList();
+  EXPECT_EQ(Game().selectedTool, 1);
+  EXPECT_EQ(EpisodeMenu(), 0);
+  EXPECT_EQ(Widgets().open_count, 0);
 }
 
 void WriteTrack(const std::string& path) {
