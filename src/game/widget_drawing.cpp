@@ -81,14 +81,17 @@ void DarkenArea(uint16_t* pic, int pitch, Area a, int level) {
   });
 }
 
-// Toward white: every channel difference is zero or positive.
+// Toward white: every channel difference is zero or positive, so no
+// channel borrows from its neighbour. Computed as the blend table's entries
+// are, and without look-ups, so that the rows of bevels and knobs take many
+// pixels at once.
 void LightenArea(uint16_t* pic, int pitch, Area a, int level) {
-  const gfx::ColourTables& t = gfx::Tables();
-  const uint16_t* r = t.blend_red[level] + 31;
-  const uint16_t* g = t.blend_green[level] + 63;
-  const uint16_t* b = t.blend_blue[level] + 31;
-  ForEach(pic, pitch, a, [=](uint16_t p) {
-    return static_cast<uint16_t>(p + r[31 - (p >> 11)] + g[63 - ((p >> 5) & 0x3F)] + b[31 - (p & 0x1F)]);
+  const int16_t l = static_cast<int16_t>(level);
+  ForEach(pic, pitch, a, [l](uint16_t p) {
+    const int16_t r = static_cast<int16_t>(gfx::BlendStep(static_cast<int16_t>(31 - (p >> 11)), l));
+    const int16_t g = static_cast<int16_t>(gfx::BlendStep(static_cast<int16_t>(63 - ((p >> 5) & 0x3F)), l));
+    const int16_t b = static_cast<int16_t>(gfx::BlendStep(static_cast<int16_t>(31 - (p & 0x1F)), l));
+    return static_cast<uint16_t>(p + (r << 11) + (g << 5) + b);
   });
 }
 

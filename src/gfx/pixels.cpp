@@ -374,19 +374,6 @@ void FadeStep(const Image16& target, Image16& image) {
   }
 }
 
-namespace {
-
-// The BlendTable's entry for a channel difference d at a level, computed:
-// d x level / 32 to the nearest, halves to the even neighbour.
-inline int16_t BlendStep(int16_t d, int16_t level) {
-  const int16_t m = static_cast<int16_t>(d * level);
-  const int16_t q = static_cast<int16_t>((m + 16) >> 5);
-  const int16_t half = static_cast<int16_t>(((m & 31) == 16) ? 1 : 0);
-  return static_cast<int16_t>(q - (half & q));
-}
-
-}  // namespace
-
 // Computed rather than looked up, without branches, so that the loop takes
 // many pixels at once (the main menu's panel grows through it).
 void Translucent16(int level, const Image16& image, std::span<uint16_t> dst) {
