@@ -129,13 +129,15 @@ void EmitMenuArchive(Output& out) {
   title.Text(250, 130, "DEMO", 4, kWhite);
   out.Picture("MENU", "VASK2.BM", title, "bm");
 
-  Canvas car(640, 157);  // the car that drives along the title's road
+  // The car that drives along the title's road, right of the menu's panel
+  // (x 205-439 down to y 429), which it must not cover when it blinks in.
+  Canvas car(640, 157);
   car.Rect(0, 120, 640, 37, {40, 36, 40});
   for (int x = 0; x < 640; x += 80) car.Rect(x + 10, 136, 40, 4, {220, 210, 120});
-  car.Polygon({{200, 110}, {220, 60}, {320, 50}, {380, 70}, {440, 72}, {450, 110}}, {150, 30, 30});
-  car.Rect(240, 62, 60, 20, {150, 200, 230});
-  car.Ellipse(240, 112, 16, 16, kInk);
-  car.Ellipse(410, 112, 16, 16, kInk);
+  car.Polygon({{452, 110}, {466, 70}, {536, 62}, {578, 76}, {620, 78}, {628, 110}}, {150, 30, 30});
+  car.Rect(480, 72, 42, 14, {150, 200, 230});
+  car.Ellipse(480, 112, 12, 12, kInk);
+  car.Ellipse(598, 112, 12, 12, kInk);
   out.Picture("MENU", "_SAMOCH1.BM", car, "bm");
 
   for (int i = 0; i < 9; ++i) out.Picture("MENU", Num("WSK", i, 2), Pointer(20, 24, i / 9.f), "bm");
@@ -259,11 +261,13 @@ void EmitResourceInterface(Output& out) {
     out.Picture("RESOURCE", "IM" + std::to_string(width) + ".PBM", ring, "pbm");
   }
 
-  Canvas about(300, 200);
-  about.VerticalGradient(0, 0, 300, 200, {30, 40, 90}, {10, 10, 30}, 12);
-  about.Text(40, 80, "VASK VELTRIX", 3, kGold);
+  // The about box's two pictures stand above its credits window (from 124
+  // pixels down in the box): the first at y 16, the second at y 94.
+  Canvas about(300, 70);
+  about.VerticalGradient(0, 0, 300, 70, {30, 40, 90}, {10, 10, 30}, 12);
+  about.Text((300 - Canvas::TextWidth("VASK VELTRIX", 3)) / 2, 24, "VASK VELTRIX", 3, kGold);
   out.Picture("RESOURCE", "VASBM.BM", about, "bm");
-  out.Picture("RESOURCE", "COPBM.BM", Title(240, 40, "C 2026 KESTRUN", {20, 20, 20}, {50, 50, 50}, kWhite), "bm");
+  out.Picture("RESOURCE", "COPBM.BM", Title(240, 24, "C 2026 KESTRUN", {20, 20, 20}, {50, 50, 50}, kWhite), "bm");
 }
 
 void EmitInventoryScreens(Output& out) {

@@ -5,6 +5,7 @@
 
 #include "game/actor_seams.h"
 #include "game/end_movie.h"
+#include "game/interface_seams.h"
 #include "game/loop_seams_interim.h"
 #include "world/animas.h"
 #include "world/world.h"
@@ -41,7 +42,6 @@ LoopSeams InterimSeams() {
   s.hide_subtitle = &HideSubtitle;
   s.give_default_reply = &GiveDefaultReply;
   s.action_ring_open = &ActionRingOpen;
-  s.open_tool_chooser = &OpenToolChooser;
   s.handle_action_ring = &HandleActionRing;
   s.close_action_ring = &CloseActionRing;
   s.held_item_click = &HeldItemClick;
@@ -52,14 +52,11 @@ LoopSeams InterimSeams() {
   s.update_cursor = &UpdateCursor;
   s.cursor_morphing = &CursorMorphing;
   s.draw_cursor = &DrawCursor;
-  s.run_ingame_menu = &RunIngameMenu;
-  s.quit_prompt = &QuitPromptBox;
-  s.show_save_dialog = &ShowSaveDialog;
-  s.show_load_dialog = &ShowLoadDialog;
-  s.choose_game_over_entry = &ChooseGameOverEntry;
   s.refresh_scene = &RefreshSceneAtOnce;
   s.stamp_element_shadow = &StampElementShadow;
   s.play_movie = &PlayEndMovie;
+  // Filled: the interface's menus, dialogs and text tool list.
+  FillInterfaceSlots(s);
   return s;
 }
 
@@ -84,7 +81,5 @@ void ResetLoopSeams() {
 }
 
 InterimCallRecord& InterimCalls() { return g_calls; }
-
-void ForgetInterimQuitConfirmation() { g_calls.quitConfirmed = false; }
 
 }  // namespace vv::game

@@ -2,8 +2,9 @@
 // parts: the actors, talking, items and cursors, the menus and dialogs, the
 // scene refresh and the movie player. One named slot per place that calls
 // them, all in one table. A module fills its slots when the game installs
-// it, from its own files; the loop never changes for it. Until then a slot
-// holds its interim behaviour (loop_seams_interim.cpp), which draws nothing,
+// it, from its own files; the loop never changes for it (the interface's
+// slots: interface_seams.cpp). Until then a slot holds its interim
+// behaviour (loop_seams_interim.cpp), which draws nothing,
 // counts its calls in InterimCalls() and lets an action it is asked to start
 // end in the same frame, so that macros waiting on the action go on.
 #pragma once
@@ -113,23 +114,15 @@ struct InterimCallRecord {
   int walkX = 0, walkY = 0;
   int heroAnimations = 0;
   std::string lastHeroAnimation;
-  int toolChoosers = 0;
+  int actionRings = 0;
   int heldItemClicks = 0;
   int inventoryScreens = 0;
   int nameLabels = 0;
   std::string lastNameLabel;
   int defaultReplies = 0;
-  int menus = 0;
-  int quitPrompts = 0;
-  bool quitConfirmed = false;  // the first confirmation of this game session came
-  int saveDialogs = 0;
-  int loadDialogs = 0;
   int shadowStamps = 0;
   int sceneRefreshes = 0;
 };
 InterimCallRecord& InterimCalls();
-
-// The interim quit prompt's session mark goes (a game session starts).
-void ForgetInterimQuitConfirmation();
 
 }  // namespace vv::game

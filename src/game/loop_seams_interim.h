@@ -19,9 +19,10 @@ void StepTalk();
 void HideSubtitle();
 void GiveDefaultReply(int clicked_x);
 
-// Items, cursor, menus and dialogs (interim_interface.cpp).
+// Items, cursor and the action ring (interim_interface.cpp).
 bool ActionRingOpen();
-void OpenToolChooser();
+// The graphical action ring the tool chooser opens while "BulletOnOff" is on.
+void OpenActionRing();
 void HandleActionRing();
 void CloseActionRing();
 bool HeldItemClick();
@@ -32,16 +33,10 @@ bool NameLabelShown();
 void UpdateCursor();
 bool CursorMorphing();
 void DrawCursor();
-MenuOutcome RunIngameMenu();
-bool ShowSaveDialog();
-bool ShowLoadDialog();
-int ChooseGameOverEntry();
 void StampElementShadow(int element, int dx, int dy, int darkness);
 
-// Working interim versions: the platform's message box asks the quit
-// question (quit_prompt_box.cpp); the scene's first drawing without a
+// A working interim version: the scene's first drawing without a
 // cross-fade (refresh_scene.cpp).
-bool QuitPromptBox();
 void RefreshSceneAtOnce();
 
 }  // namespace vv::game::interim

@@ -13,6 +13,7 @@
 #include "game/game_state.h"
 #include "game/game_tick.h"
 #include "game/global_assets.h"
+#include "game/ingame_menu.h"
 #include "game/inventory.h"
 #include "game/loop_seams.h"
 #include "game/saves.h"
@@ -102,7 +103,6 @@ void CreateCursorSprites() {
 }
 
 void MatchHeroOutfit() { Seams().match_hero_outfit(); }
-void DrawCursor() { Seams().draw_cursor(); }
 
 void InstallGameParts() {
   InstallGameHost();
@@ -118,13 +118,16 @@ void InstallGameParts() {
 
 }  // namespace
 
+void DrawCursor() { Seams().draw_cursor(); }
+
 SessionState& Session() { return g_session; }
 void ResetSession() { g_session = SessionState{}; }
 
 void SetSessionOptions(const SessionOptions& options) {
   g_session.options = options;
   g_session.loadFilePending = !options.loadFile.empty();
-  if (!options.tracePath.empty() && !OpenTrace(options.tracePath))
+  // One trace for the whole run: later sessions go on writing it.
+  if (!options.tracePath.empty() && !Tracing() && !OpenTrace(options.tracePath))
     std::fprintf(stderr, "VaskVeltrix: cannot write the trace %s\n", options.tracePath.c_str());
 }
 
@@ -139,7 +142,7 @@ void BeginGameSession() {
   InstallGameParts();
 
   // Session flags; no quit confirmed yet.
-  ForgetInterimQuitConfirmation();
+  ResetIngameMenu();
   g.sceneChangePending = false;
   g.playerControl = true;
   g.shadowsOn = true;

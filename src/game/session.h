@@ -36,4 +36,8 @@ void RunGameSession();
 void BeginGameSession();
 void EndGameSession();
 
+// The game's cursor routine, drawn at every presented picture (the
+// display's cursor hook during game sessions).
+void DrawCursor();
+
 }  // namespace vv::game

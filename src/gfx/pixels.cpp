@@ -357,28 +357,42 @@ void FadeStep(const Image16& target, Image16& image) {
   const size_t n = static_cast<size_t>(std::min(image.width * image.height, target.width * target.height));
   const uint16_t* q = target.pixels;
   uint16_t* p = image.pixels;
+  // Branch-free on 16-bit values, so the compiler can take many pixels at
+  // once; an equal pixel moves by nothing.
   for (size_t i = 0; i < n; ++i) {
-    if (p[i] == q[i]) continue;
-    int r = Red(p[i]), g = Green(p[i]), b = Blue(p[i]);
-    const int qr = Red(q[i]), qg = Green(q[i]), qb = Blue(q[i]);
-    r += (qr > r) - (qr < r);
-    const int gs = (qg > g) - (qg < g);
-    g += gs;
-    if (gs != 0 && g != qg) g += gs;
-    b += (qb > b) - (qb < b);
-    p[i] = Rgb565(r, g, b);
+    const uint16_t a = p[i], t = q[i];
+    int16_t r = static_cast<int16_t>(a >> 11), g = static_cast<int16_t>((a >> 5) & 0x3F),
+            b = static_cast<int16_t>(a & 0x1F);
+    const int16_t qr = static_cast<int16_t>(t >> 11), qg = static_cast<int16_t>((t >> 5) & 0x3F),
+                  qb = static_cast<int16_t>(t & 0x1F);
+    r = static_cast<int16_t>(r + (qr > r) - (qr < r));
+    const int16_t gs = static_cast<int16_t>((qg > g) - (qg < g));
+    g = static_cast<int16_t>(g + gs);
+    g = static_cast<int16_t>(g + (g != qg) * gs);
+    b = static_cast<int16_t>(b + (qb > b) - (qb < b));
+    p[i] = static_cast<uint16_t>((r << 11) | (g << 5) | b);
   }
 }
 
+// Computed rather than looked up, without branches, so that the loop takes
+// many pixels at once (the main menu's panel grows through it).
 void Translucent16(int level, const Image16& image, std::span<uint16_t> dst) {
   if (image.Empty()) return;
   const size_t n = static_cast<size_t>(image.width) * image.height;
   if (dst.size() < n) return;
-  const ColourTables& t = Tables();
-  level = ClampLevel(level);
+  const int16_t l = static_cast<int16_t>(ClampLevel(level));
+  const uint16_t* src = image.pixels;
+  uint16_t* out = dst.data();
   for (size_t i = 0; i < n; ++i) {
-    const uint16_t c = image.pixels[i];
-    if (c != 0) dst[i] = BlendWith(t, dst[i], c, level);
+    const uint16_t c = src[i], cur = out[i];
+    const int16_t r = static_cast<int16_t>(cur >> 11), g = static_cast<int16_t>((cur >> 5) & 0x3F),
+                  b = static_cast<int16_t>(cur & 0x1F);
+    const int16_t nr = static_cast<int16_t>(r + BlendStep(static_cast<int16_t>((c >> 11) - r), l));
+    const int16_t ng = static_cast<int16_t>(g + BlendStep(static_cast<int16_t>(((c >> 5) & 0x3F) - g), l));
+    const int16_t nb = static_cast<int16_t>(b + BlendStep(static_cast<int16_t>((c & 0x1F) - b), l));
+    const uint16_t blended = static_cast<uint16_t>((nr << 11) | (ng << 5) | nb);
+    const uint16_t keep = static_cast<uint16_t>(-static_cast<int16_t>(c == 0));  // all ones over a 0
+    out[i] = static_cast<uint16_t>((blended & ~keep) | (cur & keep));
   }
 }
 

@@ -66,6 +66,16 @@ void ShadeUnderMask(const Image8& mask, int level, int x, int y, int pitch, uint
 void BoxScale16(int w, int h, Step step, const Image16& image, std::span<uint16_t> dst);
 void BoxScale8(int w, int h, Step step, const Image8& image, std::span<uint16_t> dst);
 
+// The blend table's entry for a channel difference d at a level, computed:
+// d x level / 32 to the nearest, halves to the even neighbour. Without
+// branches, so that loops over many pixels take several at once.
+inline int16_t BlendStep(int16_t d, int16_t level) {
+  const int16_t m = static_cast<int16_t>(d * level);
+  const int16_t q = static_cast<int16_t>((m + 16) >> 5);
+  const int16_t half = static_cast<int16_t>(((m & 31) == 16) ? 1 : 0);
+  return static_cast<int16_t>(q - (half & q));
+}
+
 // Moves every pixel of `image` one step toward `target`; 32 calls reach it.
 void FadeStep(const Image16& target, Image16& image);
 // Blends each destination pixel toward the non-zero picture pixel at the same

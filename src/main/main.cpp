@@ -25,8 +25,11 @@ void PrintHelp() {
       "  --frames-dir DIR       headless: save every presented frame as PNG in DIR\n"
       "  --audio-out FILE.wav   headless: write everything that was played\n"
       "  --no-sound             run as on a machine without a sound card\n"
-      "  --scene NAME           start the new game in scene NAME (e.g. SC035)\n"
-      "  --load FILE            load a saved game on the first frame: a name in SAVEGAME,\n"
+      "  --new-game             start a new game at once, without the main menu\n"
+      "  --scene NAME           start the new game in scene NAME (e.g. SC035), without\n"
+      "                         the main menu\n"
+      "  --load FILE            skip the main menu and load a saved game on the first\n"
+      "                         frame: a name in SAVEGAME,\n"
       "                         or a path with a '/'\n"
       "  --trace FILE           write scene changes, saves, loads and changed variables,\n"
       "                         frame by frame, to FILE (see docs/replay.md)\n"
@@ -81,6 +84,8 @@ int main(int argc, char** argv) {
     } else if (a == "--no-sound") {
       options.headless_options.no_sound = true;
       options.no_sound = true;
+    } else if (a == "--new-game") {
+      options.skip_menu = true;
     } else if (a == "--scene") {
       options.session.startScene = value("--scene");
     } else if (a == "--load") {

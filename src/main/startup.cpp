@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "audio/sound_device.h"
+#include "game/main_menu.h"
+#include "game/session.h"
+#include "game/widgets.h"
 #include "gfx/display.h"
 #include "input/keyboard.h"
 #include "io/file.h"
@@ -49,13 +52,25 @@ void InstallHooks() {
   h.shut_down_sound = &audio::CloseSoundDevice;
 }
 
-// Stands in for the main menu until it exists: it answers "new game" once
-// and "quit" after it.
-void RunInterimMenu(const StartOptions& options) {
-  constexpr int kMenuNewGame = 2;
-  shell::Window().main_menu_result = kMenuNewGame;
+// 17. The main menu and the game sessions take turns until the menu says
+// "quit". A start point on the command line (--new-game, --scene, --load)
+// starts the first game without the menu, and only the first.
+void RunMenuAndSessions(const StartOptions& options) {
+  shell::WindowState& w = shell::Window();
   game::SetSessionOptions(options.session);
-  game::RunGameSession();
+  bool menu = !options.skip_menu && options.session.startScene.empty() && options.session.loadFile.empty();
+  do {
+    w.main_menu_result =
+        menu ? game::RunMainMenu(w.sound_available == 1 ? 1 : 0, &shell::PumpMessages) : game::kMenuNewGame;
+    gfx::Display().cursor_draw_hook = &game::DrawCursor;
+    if (w.main_menu_result != game::kMenuQuit) game::RunGameSession();
+    if (!menu) {
+      game::SessionOptions later;
+      later.tracePath = options.session.tracePath;
+      game::SetSessionOptions(later);
+      menu = true;
+    }
+  } while (w.main_menu_result != game::kMenuQuit);
 }
 
 }  // namespace
@@ -127,6 +142,9 @@ int RunProgram(const StartOptions& options) {
   // 13-14. Display: windowed when "InWindow" is non-zero, else full screen.
   StartDisplay(shell::Config().in_window == 0);
 
+  // 15. The widget tables, waiting with the pump.
+  game::InitWidgets(&shell::PumpMessages);
+
   // 16. Whether the movies and scene archives are on the data root.
   shell::Window().movies_on_data_root = io::FileExists("MOVIES\\INTRO.AVX") ? 1 : 0;
 
@@ -139,9 +157,7 @@ int RunProgram(const StartOptions& options) {
   words.insert(words.end(), options.arguments.begin(), options.arguments.end());
   scene::Scenes().startArgumentLast = scene::ParseStartArgumentLast(words);
 
-  // 17. Menu/session alternation. Until the main menu exists: one new game,
-  // then the way out the menu's "Quit" takes.
-  RunInterimMenu(options);
+  RunMenuAndSessions(options);
 
   // 18. Normal shutdown.
   gfx::Display().cursor_draw_hook = nullptr;

@@ -18,6 +18,7 @@ struct StartOptions {
   std::vector<std::string> arguments;  // the game's own arguments ("LAST 12")
   platform::HeadlessOptions headless_options;
   game::SessionOptions session;  // --scene, --load, --trace
+  bool skip_menu = false;        // --new-game
 };
 
 int RunProgram(const StartOptions& options);

@@ -68,7 +68,7 @@ class DemoGame : public ::testing::Test {
     Write("replay.txt", replay);
     const std::string cmd = "cd '" + dir_.string() + "' && VASK_REGISTRY='" + (dir_ / "registry.ini").string() +
                             "' VASK_LOCK_FILE='" + (dir_ / "lock").string() + "' '" + VV_BINARY_DIR +
-                            "/bin/VaskVeltrix' --headless " + (sound ? "" : "--no-sound ") + "--replay replay.txt " + kClock + " " + args +
+                            "/bin/VaskVeltrix' --headless --new-game " + (sound ? "" : "--no-sound ") + "--replay replay.txt " + kClock + " " + args +
                             " > out.txt 2> err.txt";
     const int status = std::system(cmd.c_str());
     Outcome r;

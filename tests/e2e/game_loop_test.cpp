@@ -59,11 +59,11 @@ TEST_F(DemoGame, TheLockedDoorsRattleIsHeard) {
 
 TEST_F(DemoGame, TheFirstQuitConfirmationShowsTheClosingPanoramaAndTheSecondEndsTheGame) {
   const std::string replay =
-      "500 answer ok\n"
       "600 key F10\n"
-      "1500 shot panorama.png\n"
-      "1600 answer ok\n"
-      "1700 key F10\n"
+      "1000 click 273 262\n"  // "Ja"
+      "2000 shot panorama.png\n"
+      "2200 key F10\n"
+      "2600 click 273 262\n"
       "5000 shot never.png\n";
   const Capture c = RunTwice(replay, {"panorama.png"});
   EXPECT_EQ(c.outcome.exit_code, 1);
@@ -76,17 +76,21 @@ TEST_F(DemoGame, TheFirstQuitConfirmationShowsTheClosingPanoramaAndTheSecondEnds
 }  // namespace
 
 // The gate in the alley asks for the outro: it plays in the game, Esc ends
-// it, and a finished game leaves the program without the quit message.
-TEST_F(DemoGame, TheGateEndsTheGameWithTheOutro) {
+// it, the finished game gives way to the main menu, whose Esc ends the
+// program normally.
+TEST_F(DemoGame, TheGateEndsTheGameWithTheOutroAndTheMainMenuFollows) {
   Settings("create --directory '" + dir_.string() + "'");
   const std::string replay =
       "500 move 150 250\n"  // the gate, with the view at 376
       "800 click 150 250\n"
       "6000 shot outro.png\n"
-      "6200 key ESCAPE\n";
-  const Capture c = RunTwice(replay, {"outro.png"}, true, "--scene SC035");
+      "6200 key ESCAPE\n"
+      "20000 shot menu.png\n"  // past the logos and the title
+      "20500 key ESCAPE\n";
+  const Capture c = RunTwice(replay, {"outro.png", "menu.png"}, true, "--scene SC035");
   EXPECT_EQ(c.outcome.exit_code, 0) << c.outcome.err;
   EXPECT_EQ(c.outcome.out.find("Bye"), std::string::npos) << c.outcome.out;
   EXPECT_NE(Find(c.trace, "macro POKAZANIE-TOR"), std::string::npos) << c.trace;
   ExpectGolden(dir_ / "outro.png", "sc035_gate_outro.png");
+  ExpectGolden(dir_ / "menu.png", "main_menu_after_outro.png");
 }

@@ -29,7 +29,7 @@ class Program : public ::testing::Test {
     dir_ = fs::path(::testing::TempDir()) / ("vv_e2e_" + std::to_string(::getpid()) + "_" +
                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
-    // The program starts a game: it runs in a copy of the demo's data.
+    // The program opens on the main menu: it runs in a copy of the demo's data.
     have_data_ = vv::testing::CopyDemoData(dir_);
     fs::create_directories(dir_);
   }

@@ -67,7 +67,7 @@ TEST_F(Commands, GameOverEntriesGoToTheirScenes) {
 }
 
 TEST_F(Commands, GameOverWithoutAnAnswerContinuesInTheScene) {
-  // No keyboard: the stand-in list takes the first entry.
+  // Nothing to wait with: the list counts as closed, which continues.
   Begin("[INIT]\nGAMEOVER\n");
   EXPECT_FALSE(RunFrame());
   EXPECT_TRUE(Game().sceneChangePending);

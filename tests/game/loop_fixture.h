@@ -48,8 +48,42 @@ inline std::vector<uint8_t> FramePicture(int w, int h, int hole, uint16_t colour
   return b;
 }
 
+// How often the loop asked for each dialog, where a test counts them
+// instead of running them (interface_test.cpp runs them).
+struct DialogCalls {
+  int menus = 0;
+  int quitPrompts = 0;
+  int saveDialogs = 0;
+  int loadDialogs = 0;
+};
+inline DialogCalls& Dialogs() {
+  static DialogCalls calls;
+  return calls;
+}
+
 class LoopTest : public GameTest {
  protected:
+  static void CountDialogs() {
+    Dialogs() = {};
+    LoopSeams& s = Seams();
+    s.run_ingame_menu = [] {
+      ++Dialogs().menus;
+      return MenuOutcome::Resumed;
+    };
+    s.quit_prompt = [] {
+      ++Dialogs().quitPrompts;
+      return false;
+    };
+    s.show_save_dialog = [] {
+      ++Dialogs().saveDialogs;
+      return false;
+    };
+    s.show_load_dialog = [] {
+      ++Dialogs().loadDialogs;
+      return false;
+    };
+  }
+
   void TearDown() override {
     CloseTrace();
     EndGameSession();

@@ -201,13 +201,14 @@ TEST_F(Frames, ABlockingMacroTakesControlAndGivesItBackWithThePointer) {
 
 TEST_F(Frames, TheMenuRunsTheFrameBodyTwiceAndLeadsWhereItEnded) {
   Begin(Plain("[INIT]\nACTIVEMACRO COUNT\n[COUNT]\nUNLOCK\nINC STEPS\nINC STEPS\nINC STEPS\nINC STEPS\nINC STEPS\n"));
+  CountDialogs();
   RunFrames(3);
   const int16_t before = Var("STEPS");
   RunFrames(1);
   EXPECT_EQ(Var("STEPS"), before + 1);
   PressKey(kF4);
   RunFrames(1);
-  EXPECT_EQ(InterimCalls().menus, 1);
+  EXPECT_EQ(testing::Dialogs().menus, 1);
   EXPECT_EQ(Var("STEPS"), before + 3);
 
   // F4 with Alt held, or with "MENU" at 0, opens nothing.
@@ -218,7 +219,7 @@ TEST_F(Frames, TheMenuRunsTheFrameBodyTwiceAndLeadsWhereItEnded) {
   SetVar("MENU", 0);
   PressKey(kF4);
   RunFrames(1);
-  EXPECT_EQ(InterimCalls().menus, 1);
+  EXPECT_EQ(testing::Dialogs().menus, 1);
   SetVar("MENU", 1);
 
   struct Case {
@@ -276,26 +277,29 @@ TEST_F(Frames, TheFirstConfirmedQuitScrollsBackAndShowsTheClosingScene) {
   // With an item held F10 asks nothing.
   ResetAll();
   Begin(Plain());
+  CountDialogs();
   Inventory().heldItem = true;
   PressKey(kF10);
   RunFrames(1);
-  EXPECT_EQ(InterimCalls().quitPrompts, 0);
+  EXPECT_EQ(testing::Dialogs().quitPrompts, 0);
 }
 
 TEST_F(Frames, TheDialogKeysAndTheInventoryScreenAskForTheirConditions) {
   Begin(Plain());
+  CountDialogs();
+  shell::SetConfigWord(shell::kCfgBulletOnOff, 1);  // the ring, not the text list
   RunFrames(2);
   PressKey(kF2);
   RunFrames(1);
   PressKey(kF3);
   RunFrames(1);
-  EXPECT_EQ(InterimCalls().saveDialogs, 1);
-  EXPECT_EQ(InterimCalls().loadDialogs, 1);
+  EXPECT_EQ(testing::Dialogs().saveDialogs, 1);
+  EXPECT_EQ(testing::Dialogs().loadDialogs, 1);
   SetVar("MENU", 0);
   PressKey(kF2);
   PressKey(kF1);
   RunFrames(1);
-  EXPECT_EQ(InterimCalls().saveDialogs, 1);
+  EXPECT_EQ(testing::Dialogs().saveDialogs, 1);
   EXPECT_EQ(InterimCalls().inventoryScreens, 0);
   SetVar("MENU", 1);
 
@@ -305,20 +309,20 @@ TEST_F(Frames, TheDialogKeysAndTheInventoryScreenAskForTheirConditions) {
   ASSERT_TRUE(Click(4));  // the middle button
   EXPECT_EQ(InterimCalls().inventoryScreens, 2);
   ASSERT_TRUE(Click(2));  // the right button without an item: the tools
-  EXPECT_EQ(InterimCalls().toolChoosers, 1);
+  EXPECT_EQ(InterimCalls().actionRings, 1);
   Inventory().heldItem = true;
   ASSERT_TRUE(Click(2));  // with an item: the inventory
   EXPECT_EQ(InterimCalls().inventoryScreens, 3);
-  EXPECT_EQ(InterimCalls().toolChoosers, 1);
+  EXPECT_EQ(InterimCalls().actionRings, 1);
   Inventory().heldItem = false;
 
   // The screen's option button asks for the menu, which opens next frame.
   Seams().run_inventory_screen = [] { return true; };
   PressKey(kF1);
   RunFrames(1);
-  EXPECT_EQ(InterimCalls().menus, 0);
+  EXPECT_EQ(testing::Dialogs().menus, 0);
   RunFrames(1);
-  EXPECT_EQ(InterimCalls().menus, 1);
+  EXPECT_EQ(testing::Dialogs().menus, 1);
 }
 
 TEST_F(Frames, AnEndMovieGoesOnInTheFirstSceneOrEndsTheGame) {

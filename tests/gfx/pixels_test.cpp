@@ -272,6 +272,22 @@ TEST(Shading, DarkenThroughTheTable) {
   EXPECT_EQ(shadow, (std::vector<uint16_t>{0x0001, 0xFFFF, 0xFFFF, 0xFFFF}));
 }
 
+TEST(Tinting, TranslucencyAgreesWithTheBlendTableEverywhere) {
+  // Every pair of channel values (red and blue take the green's halves).
+  std::vector<uint16_t> cur, tgt;
+  for (int a = 0; a < 64; ++a)
+    for (int b = 0; b < 64; ++b) {
+      cur.push_back(Rgb565(a / 2, a, 31 - a / 2));
+      tgt.push_back(Rgb565(b / 2, b, 31 - b / 2));  // never 0, so always blended
+    }
+  const Image16 image{64, 64, tgt.data()};
+  for (int level = 0; level <= 32; ++level) {
+    std::vector<uint16_t> dst = cur;
+    Translucent16(level, image, dst);
+    for (size_t i = 0; i < dst.size(); ++i) ASSERT_EQ(dst[i], Blend(cur[i], tgt[i], level)) << level << " " << i;
+  }
+}
+
 TEST(Tinting, BlendTowardColour) {
   auto img = MakePicture16(2, 1, [](int x, int) { return x ? 0xFFFF : 0; });
   std::vector<uint16_t> dst = {0x1234, 0x0000};

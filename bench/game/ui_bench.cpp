@@ -1,0 +1,123 @@
+// The interface's picture work, each next to a memcpy of the same output
+// bytes ("ratio" = time / memcpy time): a 440 x 380 dialog built with its
+// nine controls (goal under 10), one logo fade step of 640 x 480 (under 5)
+// and one grow step of the main menu's panel (under 3).
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <cstring>
+#include <span>
+#include <vector>
+
+#include "game/main_menu.h"
+#include "game/widgets.h"
+#include "gfx/display.h"
+#include "gfx/pixels.h"
+#include "gfx/sprites.h"
+
+using namespace vv;
+
+namespace {
+
+double CpuSeconds() {
+  timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
+}
+
+double MemcpySeconds(size_t bytes) {
+  std::vector<uint8_t> a(bytes, 1), b(bytes);
+  const int reps = static_cast<int>(std::max<size_t>(200, 200'000'000 / std::max<size_t>(bytes, 1)));
+  const double t0 = CpuSeconds();
+  for (int i = 0; i < reps; ++i) {
+    std::memcpy(b.data(), a.data(), bytes);
+    benchmark::ClobberMemory();
+    a[i % bytes] = static_cast<uint8_t>(i);
+  }
+  return (CpuSeconds() - t0) / reps;
+}
+
+template <typename F>
+void Measure(benchmark::State& state, size_t out_bytes, F body) {
+  const double copy = MemcpySeconds(out_bytes);
+  const double t0 = CpuSeconds();
+  for (auto _ : state) body();
+  const double per = (CpuSeconds() - t0) / static_cast<double>(state.iterations());
+  state.counters["memcpy_us"] = copy * 1e6;
+  state.counters["ratio"] = per / copy;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * out_bytes));
+}
+
+// A scene on the work surface for dialogs to capture.
+class Scene {
+ public:
+  Scene() : background_(static_cast<size_t>(gfx::kWorkWidth) * gfx::kWorkHeight) {
+    gfx::ResetDisplay();
+    gfx::UseOffscreenWorkSurface(false);
+    gfx::ResetSpriteLayer();
+    for (size_t i = 0; i < background_.size(); ++i) background_[i] = static_cast<uint16_t>(0x1000 + i % 4093);
+    gfx::SetSceneBackground({gfx::kWorkWidth, gfx::kWorkHeight, background_.data()});
+    gfx::RedrawScene(0);
+    game::InitWidgets(nullptr);
+  }
+  ~Scene() {
+    game::ResetWidgets();
+    gfx::ResetSpriteLayer();
+    gfx::ResetDisplay();
+  }
+
+ private:
+  std::vector<uint16_t> background_;
+};
+
+void BM_InGameMenuDialog(benchmark::State& state) {
+  Scene scene;
+  Measure(state, 440 * 380 * 2, [] {
+    const int d = game::CreateDialog(0, 0, 440, 380, true);
+    game::AddLabel(d, true, 0, 14, game::kLabelOutline, game::kTitleBody, 0, "/2- Vask Veltrix -");
+    static const char* names[] = {"NewGame", "Load", "Save", "GameCtrl", "AudioCtrl", "About", "Quit", "Resume"};
+    for (int i = 0; i < 8; ++i) game::AddButton(d, 34, 55 + 37 * i, 370, 33, game::kButtonFramed, 0, names[i], names[i]);
+    game::AddSlider(d, 34, 340, 64, 32, "MusicVol");
+    benchmark::DoNotOptimize(game::GetDialog(d)->picture.data());
+    game::CloseDialog(d);
+  });
+}
+BENCHMARK(BM_InGameMenuDialog)->Unit(benchmark::kMicrosecond);
+
+void BM_LogoFadeStep(benchmark::State& state) {
+  const size_t n = 640 * 480;
+  std::vector<uint16_t> logo(n), picture(n);
+  for (size_t i = 0; i < n; ++i) logo[i] = static_cast<uint16_t>(i * 2654435761u >> 16);
+  const gfx::Image16 target{640, 480, logo.data()};
+  gfx::Image16 image{640, 480, picture.data()};
+  int step = 0;
+  Measure(state, n * 2, [&] {
+    // A fade reaches its target in 32 steps; start again after them.
+    if (++step % 32 == 0) std::fill(picture.begin(), picture.end(), 0);
+    gfx::FadeStep(target, image);
+    benchmark::ClobberMemory();
+  });
+}
+BENCHMARK(BM_LogoFadeStep)->Unit(benchmark::kMicrosecond);
+
+void BM_PanelGrowStep(benchmark::State& state) {
+  Scene scene;
+  const int d = game::CreateDialog(game::kMenuPanelX, game::kMenuPanelY, game::kMenuPanelWidth,
+                                   game::kMenuPanelHeight, false);
+  gfx::Image16 panel = game::GetDialog(d)->Picture();
+  const size_t n = static_cast<size_t>(panel.width) * panel.height;
+  std::vector<uint16_t> copy(panel.pixels, panel.pixels + n);
+  const gfx::Image16 finished{panel.width, panel.height, copy.data()};
+  int level = 0;
+  Measure(state, n * 2, [&] {
+    gfx::ComposeRegion(game::kMenuPanelX, game::kMenuPanelY, panel.width, panel.height, game::kPanelComposeDepth, 0,
+                       0, panel.width, panel.pixels, -1, false);
+    gfx::Translucent16(level, finished, std::span<uint16_t>(panel.pixels, n));
+    level = (level + game::kGrowLevelStep) % 33;
+    benchmark::ClobberMemory();
+  });
+}
+BENCHMARK(BM_PanelGrowStep)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

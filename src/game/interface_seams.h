@@ -1,0 +1,16 @@
+// The loop's slots that the interface fills: the in-game menu, the quit
+// prompt, the save and load choosers, GAMEOVER's list and the tool chooser.
+#pragma once
+
+#include "game/loop_seams.h"
+
+namespace vv::game {
+
+void FillInterfaceSlots(LoopSeams& seams);
+
+// The tool chooser as a text list (the right button while "BulletOnOff" is
+// off): the chosen entry becomes the cursor mode, the selected tool and its
+// verb; a closed list changes nothing.
+void ChooseToolFromList();
+
+}  // namespace vv::game

@@ -1,0 +1,278 @@
+// The look of panels and controls. Every routine settles its rectangle
+// against the dialog's pictures first, so nothing is written outside them.
+#include "game/widget_drawing.h"
+
+#include <algorithm>
+
+#include "gfx/colour_tables.h"
+#include "gfx/font.h"
+#include "gfx/pixels.h"
+#include "gfx/sprites.h"
+#include "gfx/text.h"
+
+namespace vv::game {
+namespace {
+
+constexpr uint16_t kWhite = 0xFFFF;
+constexpr uint16_t kCaptionBody = 0xFFFF;
+constexpr uint16_t kPressedBody = 0xFFE0;
+constexpr uint16_t kSelectColour = 0x319F;
+constexpr int kFaceBevel = 2;
+constexpr int kSmallGlyphRows = 13;  // where font 1 sits in a control
+
+struct Area {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool Empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+Area Cut(Area a, const Area& b) {
+  return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
+Area PictureArea(const Dialog& d) { return {0, 0, d.pitch, d.picture_height}; }
+Area PanelArea(const Dialog& d) { return {0, 0, d.width, d.height}; }
+Area InsideArea(const Dialog& d) {
+  return {kBevelWidth, kBevelWidth, d.width - kBevelWidth, d.height - kBevelWidth};
+}
+
+template <class F>
+void ForEach(uint16_t* pic, int pitch, Area a, F f) {
+  for (int y = a.y0; y < a.y1; ++y) {
+    uint16_t* row = pic + static_cast<size_t>(y) * pitch;
+    for (int x = a.x0; x < a.x1; ++x) row[x] = f(row[x]);
+  }
+}
+
+// The large areas (a panel's inside, its shadow, the faces of controls)
+// change by fixed fractions made of per-channel shifts: the masks keep each
+// channel's bits from running into its neighbour's, no channel overflows,
+// and the loops take many pixels at once. A pixel never becomes 0, the
+// transparent colour.
+enum class Shade { Nine16ths, Half, ThreeQuarters, SevenEighths, EighthLighter };
+
+inline uint16_t Shift1(uint16_t p) { return static_cast<uint16_t>((p >> 1) & 0x7BEF); }
+inline uint16_t Shift2(uint16_t p) { return static_cast<uint16_t>((p >> 2) & 0x39E7); }
+inline uint16_t Shift3(uint16_t p) { return static_cast<uint16_t>((p >> 3) & 0x18E3); }
+inline uint16_t Shift4(uint16_t p) { return static_cast<uint16_t>((p >> 4) & 0x0861); }
+inline uint16_t NotZero(uint16_t p) { return static_cast<uint16_t>(p | (p == 0)); }
+
+template <Shade kShade>
+void ShadeArea(uint16_t* pic, int pitch, Area a) {
+  ForEach(pic, pitch, a, [](uint16_t p) -> uint16_t {
+    switch (kShade) {
+      case Shade::Nine16ths: return NotZero(static_cast<uint16_t>(Shift1(p) + Shift4(p)));
+      case Shade::Half: return NotZero(Shift1(p));
+      case Shade::ThreeQuarters: return NotZero(static_cast<uint16_t>(Shift1(p) + Shift2(p)));
+      case Shade::SevenEighths: return NotZero(static_cast<uint16_t>(p - Shift3(p)));
+      case Shade::EighthLighter: return static_cast<uint16_t>(p + Shift3(static_cast<uint16_t>(~p)));
+    }
+    return p;
+  });
+}
+
+// The table rows of one level are looked up once, not per pixel.
+void DarkenArea(uint16_t* pic, int pitch, Area a, int level) {
+  const gfx::ColourTables& t = gfx::Tables();
+  const uint16_t* r = t.dark_red[level];
+  const uint16_t* g = t.dark_green[level];
+  const uint16_t* b = t.dark_blue[level];
+  ForEach(pic, pitch, a, [=](uint16_t p) {
+    return static_cast<uint16_t>(r[p >> 11] | g[(p >> 5) & 0x3F] | b[p & 0x1F]);
+  });
+}
+
+// Toward white: every channel difference is zero or positive, so no
+// channel borrows from its neighbour. Computed as the blend table's entries
+// are, and without look-ups, so that the rows of bevels and knobs take many
+// pixels at once.
+void LightenArea(uint16_t* pic, int pitch, Area a, int level) {
+  const int16_t l = static_cast<int16_t>(level);
+  ForEach(pic, pitch, a, [l](uint16_t p) {
+    const int16_t r = static_cast<int16_t>(gfx::BlendStep(static_cast<int16_t>(31 - (p >> 11)), l));
+    const int16_t g = static_cast<int16_t>(gfx::BlendStep(static_cast<int16_t>(63 - ((p >> 5) & 0x3F)), l));
+    const int16_t b = static_cast<int16_t>(gfx::BlendStep(static_cast<int16_t>(31 - (p & 0x1F)), l));
+    return static_cast<uint16_t>(p + (r << 11) + (g << 5) + b);
+  });
+}
+
+// A bevel of `width` rings inside `a`: raised means light top and left.
+void Bevel(uint16_t* pic, int pitch, Area a, int width, bool raised, int light, int dark, int step) {
+  for (int i = 0; i < width; ++i) {
+    const Area top{a.x0 + i, a.y0 + i, a.x1 - i, a.y0 + i + 1};
+    const Area left{a.x0 + i, a.y0 + i + 1, a.x0 + i + 1, a.y1 - i};
+    const Area bottom{a.x0 + i + 1, a.y1 - 1 - i, a.x1 - i, a.y1 - i};
+    const Area right{a.x1 - 1 - i, a.y0 + i + 1, a.x1 - i, a.y1 - 1 - i};
+    const int l = std::max(light - step * i, 0), k = std::max(dark - step * i, 0);
+    for (const Area& s : {top, left}) {
+      if (s.Empty()) continue;
+      if (raised) LightenArea(pic, pitch, s, l);
+      else DarkenArea(pic, pitch, s, k);
+    }
+    for (const Area& s : {bottom, right}) {
+      if (s.Empty()) continue;
+      if (raised) DarkenArea(pic, pitch, s, k);
+      else LightenArea(pic, pitch, s, l);
+    }
+  }
+}
+
+// A text target over `a` of the live picture; coordinates relative to a's corner.
+gfx::TextTarget Target(Dialog& d, Area a) {
+  if (a.Empty()) return {};
+  return {d.picture.data() + static_cast<size_t>(a.y0) * d.pitch + a.x0, d.pitch, a.x1 - a.x0, a.y1 - a.y0};
+}
+
+void Caption(Dialog& d, Area clip, int x, int y, std::string_view text, uint16_t body) {
+  const gfx::TextTarget t = Target(d, clip);
+  gfx::DrawShadedText(x + 1, y + 1, 10, 6, t, gfx::kSmallFont, text);
+  gfx::DrawText(x, y, kLabelOutline, body, t, gfx::kSmallFont, text);
+}
+
+void Face(Dialog& d, Area a, bool pressed) {
+  if (pressed) ShadeArea<Shade::SevenEighths>(d.picture.data(), d.pitch, a);
+  else ShadeArea<Shade::EighthLighter>(d.picture.data(), d.pitch, a);
+  Bevel(d.picture.data(), d.pitch, a, kFaceBevel, !pressed, 12, 14, 4);
+}
+
+void Arrow(Dialog& d, Area a, bool up, bool pressed) {
+  const int cx = (a.x0 + a.x1) / 2 + pressed, cy = (a.y0 + a.y1) / 2 + pressed;
+  const Area inner = Cut({a.x0 + kFaceBevel, a.y0 + kFaceBevel, a.x1 - kFaceBevel, a.y1 - kFaceBevel}, a);
+  for (int r = 0; r < 7; ++r) {
+    const int y = up ? cy - 3 + r : cy + 3 - r;
+    const Area row = Cut({cx - r, y, cx + r + 1, y + 1}, inner);
+    ForEach(d.picture.data(), d.pitch, row, [pressed](uint16_t) { return pressed ? kPressedBody : kCaptionBody; });
+  }
+}
+
+void DrawSlider(Dialog& d, const Control& c, Area a, bool dragging) {
+  uint16_t* pic = d.picture.data();
+  const gfx::Image16& frame = Widgets().slider_frame;
+  if (!frame.Empty()) {
+    const int fy = c.y + std::max((kSliderHeight - frame.height) / 2, 0);
+    const Area f = Cut({c.x, fy, c.x + frame.width, fy + frame.height}, a);
+    if (!f.Empty())
+      gfx::CopyRectTransparent(f.x0 - c.x, f.y0 - fy, f.x1 - f.x0, f.y1 - f.y0, frame.width, frame.pixels, f.x0,
+                               f.y0, d.pitch, pic);
+  } else {
+    const Area f = Cut({c.x, c.y + 5, c.x + c.width, c.y + kSliderHeight - 5}, a);
+    DarkenArea(pic, d.pitch, f, 6);
+    Bevel(pic, d.pitch, f, 1, false, 10, 12, 0);
+  }
+  const int mid = c.y + kSliderHeight / 2;
+  DarkenArea(pic, d.pitch, Cut({c.x + kSliderTrackStart, mid - 2, c.x + c.track_end + kSliderKnobWidth, mid + 2}, a),
+             20);
+  const int ky = c.y + (kSliderHeight - kSliderKnobHeight) / 2;
+  const Area knob = Cut({c.x + c.knob, ky, c.x + c.knob + kSliderKnobWidth, ky + kSliderKnobHeight}, a);
+  LightenArea(pic, d.pitch, knob, dragging ? 14 : 8);
+  Bevel(pic, d.pitch, knob, kFaceBevel, true, 14, 16, 4);
+}
+
+void DrawEntry(Dialog& d, const Control& c, Area a, int caret) {
+  ShadeArea<Shade::ThreeQuarters>(d.picture.data(), d.pitch, a);
+  Bevel(d.picture.data(), d.pitch, a, kFaceBevel, false, 10, 14, 4);
+  std::string shown(c.text.view());
+  if (caret >= 0) shown += caret ? '_' : ' ';
+  const Area clip = Cut({a.x0 + kFaceBevel + 1, a.y0 + kFaceBevel, a.x1 - kFaceBevel - 1, a.y1 - kFaceBevel}, a);
+  if (clip.Empty()) return;
+  // The end of a long text stays in view.
+  const int room = clip.x1 - clip.x0 - 2;
+  const int tw = gfx::TextWidth(gfx::kSmallFont, shown);
+  const int x = tw <= room ? 2 : room - tw;
+  const int y = (c.height - kSmallGlyphRows) / 2 - (clip.y0 - a.y0);
+  Caption(d, clip, x, y, shown, kCaptionBody);
+}
+
+void DrawListEntry(Dialog& d, const Control& c, Area a) {
+  if (c.selected) {
+    ForEach(d.picture.data(), d.pitch, a, [](uint16_t p) { return gfx::Blend(p, kSelectColour, 12); });
+    Bevel(d.picture.data(), d.pitch, a, 1, true, 10, 10, 0);
+  }
+  const uint16_t body = c.selected ? kPressedBody : kCaptionBody;
+  const int y = (c.height - kSmallGlyphRows) / 2;
+  Caption(d, a, 4, y, c.text.view(), body);
+  if (!c.second_text.empty()) {
+    const int rw = gfx::TextWidth(gfx::kSmallFont, c.second_text.view());
+    Caption(d, a, (a.x1 - a.x0) - 4 - rw, y, c.second_text.view(), body);
+  }
+}
+
+}  // namespace
+
+void DrawPanel(Dialog& d) {
+  uint16_t* pic = d.picture.data();
+  gfx::ComposeRegion(d.x, d.y, d.pitch, d.picture_height, kCaptureDepthLimit, 0, 0, d.pitch, pic, -1, false);
+  ShadeArea<Shade::Nine16ths>(pic, d.pitch, InsideArea(d));
+  Bevel(pic, d.pitch, PanelArea(d), kBevelWidth, true, 14, 18, 3);
+  // The drop shadow: right of the panel from its fifth row, below it from
+  // its fifth column.
+  ShadeArea<Shade::Half>(pic, d.pitch, Cut({d.width, kShadowWidth, d.pitch, d.picture_height}, PictureArea(d)));
+  ShadeArea<Shade::Half>(pic, d.pitch, Cut({kShadowWidth, d.height, d.width, d.picture_height}, PictureArea(d)));
+  d.plain.assign(d.picture.begin(), d.picture.end());
+}
+
+void ReplainStrip(Dialog& d, int x, int y, int w, int h) {
+  const Area a = Cut({x, y, x + w, y + h}, InsideArea(d));
+  if (a.Empty()) return;
+  gfx::ComposeRegion(d.x + a.x0, d.y + a.y0, a.x1 - a.x0, a.y1 - a.y0, kCaptureDepthLimit, a.x0, a.y0, d.pitch,
+                     d.plain.data(), -1, false);
+  ShadeArea<Shade::Nine16ths>(d.plain.data(), d.pitch, a);
+}
+
+void CopyPlainToLive(Dialog& d, int x, int y, int w, int h) {
+  const Area a = Cut({x, y, x + w, y + h}, PictureArea(d));
+  if (a.Empty()) return;
+  gfx::CopyRect(a.x0, a.y0, a.x1 - a.x0, a.y1 - a.y0, d.pitch, d.plain.data(), a.x0, a.y0, d.pitch,
+                d.picture.data());
+}
+
+void DrawControl(Dialog& d, const Control& c, bool pressed, int caret) {
+  const Area a = Cut({c.x, c.y, c.x + c.width, c.y + c.height}, PanelArea(d));
+  if (a.Empty()) return;
+  CopyPlainToLive(d, a.x0, a.y0, a.x1 - a.x0, a.y1 - a.y0);
+  switch (c.kind) {
+    case ControlKind::Button: {
+      Face(d, a, pressed);
+      if (c.style == kButtonArrowUp || c.style == kButtonArrowDown) {
+        Arrow(d, a, c.style == kButtonArrowUp, pressed);
+        break;
+      }
+      const int tw = gfx::TextWidth(gfx::kSmallFont, c.text.view());
+      Caption(d, a, CentreOffset(c.width, tw) + pressed, (c.height - kSmallGlyphRows) / 2 + pressed, c.text.view(),
+              pressed ? kPressedBody : kCaptionBody);
+      break;
+    }
+    case ControlKind::Switch: {
+      Face(d, a, pressed);
+      const bool on = (c.state != 0) != pressed;
+      const std::string_view text = on ? c.second_text.view() : c.text.view();
+      const int tw = gfx::TextWidth(gfx::kSmallFont, text);
+      Caption(d, a, CentreOffset(c.width, tw) + pressed, (c.height - kSmallGlyphRows) / 2 + pressed, text,
+              on ? kPressedBody : kCaptionBody);
+      break;
+    }
+    case ControlKind::Slider:
+      DrawSlider(d, c, a, pressed);
+      break;
+    case ControlKind::TextEntry:
+      DrawEntry(d, c, a, caret);
+      break;
+    case ControlKind::ListEntry:
+      DrawListEntry(d, c, a);
+      break;
+  }
+}
+
+int SliderKnob(const Control& c) {
+  const int span = c.track_end - kSliderTrackStart;
+  if (span <= 0 || c.maximum <= 0) return kSliderTrackStart;
+  return kSliderTrackStart + (std::clamp(c.value, 0, c.maximum) * span + c.maximum / 2) / c.maximum;
+}
+
+int SliderValue(const Control& c, int knob) {
+  const int span = c.track_end - kSliderTrackStart;
+  if (span <= 0 || c.maximum <= 0) return 0;
+  const int k = std::clamp(knob, kSliderTrackStart, c.track_end) - kSliderTrackStart;
+  return (k * c.maximum + span / 2) / span;
+}
+
+}  // namespace vv::game
