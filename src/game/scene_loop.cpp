@@ -265,6 +265,7 @@ bool RunFrameBody() {
   ScrollPanoramaAtEdges();
   StepTalk();
   StepActors();
+  TraceActors();
   OpenRequestedLoadChooser();
   return !Game().sceneChangePending;
 }
