@@ -266,6 +266,7 @@ bool RunFrameBody() {
   ScrollPanoramaAtEdges();
   StepTalk();
   StepActors();
+  TraceActors();
   OpenRequestedLoadChooser();
   return !Game().sceneChangePending;
 }

@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <map>
 
 #include "game/game_state.h"
 #include "platform/codepage.h"
 #include "scene/scene_state.h"
 #include "scene/variables.h"
 #include "script/interpreter.h"
+#include "world/world.h"
 
 namespace vv::game {
 namespace {
@@ -20,6 +22,9 @@ struct TraceState {
   std::array<int16_t, scene::kMaxVariables> values{};
   int cursorMode = -1;
   int scrollX = -1;
+  // The actor lines last written, by their first words ("hero", "person
+  // WIRT", "anima FONTANNA").
+  std::map<std::string, std::string, std::less<>> actors;
 };
 
 TraceState& State() {
@@ -64,7 +69,10 @@ void CloseTrace() {
 
 bool Tracing() { return State().file != nullptr; }
 
-void TraceSceneStart(std::string_view scene_file) { Line("scene " + std::string(scene_file)); }
+void TraceSceneStart(std::string_view scene_file) {
+  State().actors.clear();
+  Line("scene " + std::string(scene_file));
+}
 
 void TraceSave(std::string_view what, const std::string& file, const SaveOutcome& outcome) {
   Line("save " + std::string(what) + " " + OutcomeWord(outcome.kind) + " " + file);
@@ -113,6 +121,27 @@ void TraceCursorAndScroll() {
   if (g.scrollX != t.scrollX) Line("scroll " + std::to_string(g.scrollX));
   t.cursorMode = g.cursorMode;
   t.scrollX = g.scrollX;
+}
+
+void TraceActors() {
+  TraceState& t = State();
+  if (!t.file) return;
+  const std::string lines = world::TraceLines();
+  for (size_t at = 0; at < lines.size();) {
+    size_t end = lines.find('\n', at);
+    if (end == std::string::npos) end = lines.size();
+    const std::string_view line(lines.data() + at, end - at);
+    at = end + 1;
+    // The hero is one word; persons and animas carry their name as the second.
+    size_t key_end = line.find(' ');
+    if (line.substr(0, key_end) != "hero" && key_end != std::string_view::npos) key_end = line.find(' ', key_end + 1);
+    const std::string_view key = line.substr(0, key_end);
+    auto it = t.actors.find(key);
+    if (it != t.actors.end() && it->second == line) continue;
+    if (it == t.actors.end()) it = t.actors.emplace(std::string(key), std::string()).first;
+    it->second = line;
+    Line(platform::GameToUtf8(line));
+  }
 }
 
 }  // namespace vv::game

@@ -1,7 +1,8 @@
 // The game's trace (--trace FILE): one line per scene start, save, load,
-// macro start, click, changed variable, cursor mode and scroll position,
-// each with the frame it happened in. Two headless runs of one replay write
-// the same bytes; docs/replay.md describes the lines.
+// macro start, click, changed variable, cursor mode, scroll position and
+// changed state of a character or anima, each with the frame it happened
+// in. Two headless runs of one replay write the same bytes; docs/replay.md
+// describes the lines.
 #pragma once
 
 #include <string>
@@ -31,5 +32,9 @@ void TraceClick(int x, int y, std::string_view target, std::string_view result);
 // The cursor mode and the scroll position, when they changed since the
 // last call.
 void TraceCursorAndScroll();
+// The hero's, each person's and each anima's line (world.h: TraceLines)
+// when it differs from the one last written for that character; a scene
+// start has them all written again.
+void TraceActors();
 
 }  // namespace vv::game

@@ -47,6 +47,9 @@ struct HeroState {
   uint8_t queue_count = 0;
   int16_t queue_position = 0;
   TurnEntry current_turn;
+  // The turn picture the last step drew; kept through the frame in which
+  // the turn ended, whose standing pose covers it at once.
+  TurnEntry drawn_turn;
   bool first_step_mark = false;  // one footstep when the first entry reaches frame 2
   bool fixed_direction = false;
   int16_t fixed_facing = 0;

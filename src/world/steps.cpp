@@ -40,6 +40,7 @@ void TickPersonCountdowns() {
 void StepHero() {
   WorldState& w = World();
   HeroState& h = w.hero;
+  if (!h.turning) h.drawn_turn = {};
   if (!h.turning || w.counters.hero.load() > 0) return;
   w.counters.hero.store(HeroStepReload(h));
   PlayTurnStep();
@@ -93,8 +94,11 @@ std::string TraceLines() {
   const HeroState& h = w.hero;
   std::string out;
   char line[160];
-  std::snprintf(line, sizeof line, "hero %.2f %.2f view %d sign %d walk %d turn %d %d\n", h.x, h.y, h.view, h.sign,
-                h.walk_frame, h.turning ? h.current_turn.slot : -1, h.turning ? h.current_turn.frame : 0);
+  int n = std::snprintf(line, sizeof line, "hero %.2f %.2f view %d sign %d walk %d turn ", h.x, h.y, h.view, h.sign,
+                        h.walk_frame);
+  const TurnEntry& t = h.drawn_turn;
+  if (t.slot >= 0) std::snprintf(line + n, sizeof line - size_t(n), "%d %d %d\n", t.slot, t.frame, t.sign);
+  else std::snprintf(line + n, sizeof line - size_t(n), "none\n");
   out += line;
   const scene::SceneState& s = scene::Scenes();
   for (int p = 0; p < w.person_count; ++p) {
@@ -105,10 +109,9 @@ std::string TraceLines() {
   }
   for (int a = 0; a < w.anima_count; ++a) {
     const AnimaState& an = w.animas[a];
-    if (!an.running) continue;
     const bool stream = w.film.anima == a;
-    std::snprintf(line, sizeof line, "anima %s frame %d\n", s.description.animas[a].name.str().c_str(),
-                  stream ? w.film.stream.frames_played : an.frame);
+    std::snprintf(line, sizeof line, "anima %s frame %d%s\n", s.description.animas[a].name.str().c_str(),
+                  stream ? w.film.stream.frames_played : an.last_drawn, an.running ? "" : " stopped");
     out += line;
   }
   return out;

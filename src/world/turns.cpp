@@ -177,6 +177,7 @@ void PlayTurnStep() {
     const float scale = std::min(h.scale * factor, 1.0f);
     DrawHeroPicture(TurnPicture(w.sprites, t.slot, t.frame), w.sprites.turns[t.slot].hotspot[t.frame], t.sign, scale);
     DrawTurnShadow(h, t);
+    h.drawn_turn = t;
   }
   if (t.frame == 2 && h.first_step_mark) {
     PlayTurnFootstep(h.scale * 0.5f);

@@ -58,7 +58,13 @@ struct NamedDrawObject {
 };
 int CharacterDrawObjects(NamedDrawObject* out, int max);
 
-// One line each for the hero, every person and every running anima.
+// One line each for the hero, every person and every anima of the scene:
+//   hero X Y view V sign S walk F turn SLOT FRAME SIGN   (the turn picture
+//     drawn last, while a turn plays and in the frame it ended; else
+//     "turn none")
+//   person NAME X Y dir D frame F
+//   anima NAME frame F [stopped]   (F the frame shown; a film stream's
+//     frames played)
 std::string TraceLines();
 
 }  // namespace vv::world

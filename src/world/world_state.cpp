@@ -50,6 +50,7 @@ void ResetHeroForScene() {
   h.queue_count = 0;
   h.queue_position = 0;
   h.current_turn = {};
+  h.drawn_turn = {};
   h.first_step_mark = false;
   h.fixed_direction = false;
   h.walking_turns_off = false;

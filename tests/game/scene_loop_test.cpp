@@ -216,12 +216,12 @@ TEST_F(SceneLoop, TheCommandLinesSaveIsLoadedOnTheFirstFrame) {
   }
 }
 
-TEST_F(SceneLoop, TheTraceTellsScenesSavesAndChangedVariablesByFrame) {
+TEST_F(SceneLoop, TheTraceTellsScenesSavesAndChangedVariablesAndTheHeroByFrame) {
   WriteScene({"SC035", ""});
   SessionOptions options;
   options.tracePath = "trace.txt";
   SetSessionOptions(options);
-  Begin("[INIT]\nLET STEPS 1\nLET STEPS 2\nGOTOSCENE SC035\n");
+  Begin("[INIT]\nLET STEPS 1\nLET STEPS 2\nSETPOSITION VASK 100 400\nGOTOSCENE SC035\n");
   RunFrames(4);
   Switch();
   CloseTrace();
@@ -232,10 +232,14 @@ TEST_F(SceneLoop, TheTraceTellsScenesSavesAndChangedVariablesByFrame) {
       "frame 0 cursor 0\n"
       "frame 0 scroll 0\n"
       "frame 0 var STEPS 0 1\n"
+      "frame 0 hero 320.00 240.00 view 0 sign 1 walk 3 turn none\n"
       "frame 0 save autosave ok AUTOSAVE.sav\n"
-      "frame 1 var STEPS 1 2\n"
-      "frame 2 scene SC035.CCG\n"
-      "frame 2 save snapshot ok tempjs\n";
+      "frame 1 var STEPS 1 2\n"  // the hero unchanged: no line
+      "frame 2 var VASKX 0 100\n"
+      "frame 2 var VASKY 0 400\n"
+      "frame 2 hero 100.00 400.00 view 0 sign 1 walk 3 turn none\n"
+      "frame 3 scene SC035.CCG\n"
+      "frame 3 save snapshot ok tempjs\n";
   EXPECT_EQ(Read("trace.txt"), expected);
 }
 
