@@ -35,7 +35,13 @@ function(vv_test name)
   target_link_libraries(test_${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(test_${name} PRIVATE
     VV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" VV_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  # Instrumented builds run several times slower.
+  if(VV_SANITIZE)
+    set(_timeout 1200)
+  else()
+    set(_timeout 300)
+  endif()
+  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT ${_timeout})
 endfunction()
 
 # vv_bench(<name> [LIBS lib...]): every .cpp in the calling folder becomes the

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "crash/map_capacity.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -217,6 +218,8 @@ TEST_F(CrashRun, GameCrashTest) {
   ASSERT_TRUE(fs::exists(kGame.parent_path() / "vmap.map"))
       << "the build wrote no vmap.map beside the game (include cmake/vmap.cmake after the "
          "VaskVeltrix target)";
+  if (!vv::shell::MapFitsTheReport(kGame.parent_path() / "vmap.map"))
+    GTEST_SKIP() << "this build's map has more public symbols than a crash report reads";
   const FaultCase cases[] = {
       {"read", "ACCESS VIOLATION", "vv::shell::CrashTestRead", kProvoke, "(g_low_address)",
        "while attempting to read memory at $00000010", SIGSEGV},

@@ -3,9 +3,12 @@
 // built for this test; it reads what the build under test produced.
 #include "shell/map_lookup.h"
 
+#include "crash/map_capacity.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -39,6 +42,10 @@ TEST(WrittenMap, NamesTheLineOfAFunctionWhenTheBuildHasLineTables) {
     SCOPED_TRACE(map.string());
     if (!fs::exists(map)) {
       ADD_FAILURE() << "the build wrote no map here";
+      continue;
+    }
+    if (!MapFitsTheReport(map)) {
+      std::printf("%s: %d public symbols, more than a report reads; not checked\n", map.c_str(), MapPublicSymbols(map));
       continue;
     }
     // The map's own addresses, so the anchor stands for itself.

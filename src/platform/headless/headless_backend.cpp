@@ -32,7 +32,7 @@ class WavWriter {
     return true;
   }
   void Write(const int16_t* samples, size_t count) {
-    if (!file_) return;
+    if (!file_ || count == 0) return;  // an empty mix may come without a buffer
     std::fwrite(samples, sizeof(int16_t), count, file_);
     bytes_ += count * sizeof(int16_t);
   }
