@@ -4,6 +4,8 @@
 // frame of anima steps in a busy scene (10 animas and a film stream).
 #include <benchmark/benchmark.h>
 
+#include "support/memcpy_ratio.h"
+
 #include <time.h>
 
 #include <cstring>
@@ -26,23 +28,8 @@ using namespace vv;
 
 namespace {
 
-double CpuSeconds() {
-  timespec ts;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
-}
-
-double MemcpySeconds(size_t bytes) {
-  std::vector<uint8_t> a(bytes, 1), b(bytes);
-  const int reps = static_cast<int>(std::max<size_t>(200, 200'000'000 / std::max<size_t>(bytes, 1)));
-  const double t0 = CpuSeconds();
-  for (int i = 0; i < reps; ++i) {
-    std::memcpy(b.data(), a.data(), bytes);
-    benchmark::ClobberMemory();
-    a[i % bytes] = static_cast<uint8_t>(i);
-  }
-  return (CpuSeconds() - t0) / reps;
-}
+using vv::bench::CpuSeconds;
+using vv::bench::MemcpySeconds;
 
 template <typename F>
 void Measure(benchmark::State& state, size_t out_bytes, F body) {
