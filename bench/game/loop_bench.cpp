@@ -39,20 +39,7 @@ namespace fs = std::filesystem;
 uint8_t GiveUp(int, const char*) { return 0; }
 
 void ResetGameState() {
-  io::ResetPaks();
-  game::ResetGame();
-  game::ResetSession();
-  game::ResetAssets();
-  world::ResetWorld();
-  game::ResetLoopSeams();
-  game::ResetLoop();
-  game::ResetTicks();
-  game::ResetInventory();
-  scene::ResetScene();
-  script::ResetInterpreter();
-  gfx::ResetSpriteLayer();
-  shell::ResetWindowState();
-  shell::ResetConfig();
+  game::ResetGameLayer();
   io::Paks().default_handler = &GiveUp;
 }
 

@@ -184,20 +184,7 @@ bool Playable(const uint8_t* data, size_t size) {
 uint8_t GiveUp(int, const char*) { return 0; }
 
 void ResetAll() {
-  io::ResetPaks();
-  game::ResetGame();
-  game::ResetSession();
-  game::ResetAssets();
-  world::ResetWorld();
-  game::ResetLoopSeams();
-  game::ResetLoop();
-  game::ResetTicks();
-  game::ResetInventory();
-  scene::ResetScene();
-  script::ResetInterpreter();
-  gfx::ResetSpriteLayer();
-  shell::ResetWindowState();
-  shell::ResetConfig();
+  game::ResetGameLayer();
   io::Paks().default_handler = &GiveUp;
 }
 

@@ -15,6 +15,7 @@
 #include "game/global_assets.h"
 #include "game/ingame_menu.h"
 #include "game/inventory.h"
+#include "game/loop_state.h"
 #include "game/loop_seams.h"
 #include "game/saves.h"
 #include "game/scene_loop.h"
@@ -35,6 +36,7 @@
 #include "shell/config.h"
 #include "shell/timing.h"
 #include "shell/window.h"
+#include "world/world_state.h"
 
 namespace vv::game {
 namespace {
@@ -122,6 +124,23 @@ void DrawCursor() { Seams().draw_cursor(); }
 
 SessionState& Session() { return g_session; }
 void ResetSession() { g_session = SessionState{}; }
+
+void ResetGameLayer() {
+  io::ResetPaks();
+  ResetGame();
+  ResetSession();
+  ResetAssets();
+  world::ResetWorld();
+  ResetLoopSeams();
+  ResetLoop();
+  ResetTicks();
+  ResetInventory();
+  scene::ResetScene();
+  script::ResetInterpreter();
+  gfx::ResetSpriteLayer();
+  shell::ResetWindowState();
+  shell::ResetConfig();
+}
 
 void SetSessionOptions(const SessionOptions& options) {
   g_session.options = options;

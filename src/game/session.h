@@ -23,6 +23,10 @@ struct SessionState {
 
 SessionState& Session();
 void ResetSession();
+// Every state a game touches back to its start, from the archives to the
+// settings: for programs that run many games in one process (tests,
+// benchmarks, fuzzing).
+void ResetGameLayer();
 
 // Remembered for every session of the run.
 void SetSessionOptions(const SessionOptions& options);

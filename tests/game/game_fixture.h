@@ -119,20 +119,7 @@ class GameTest : public ::testing::Test {
   static uint8_t GiveUp(int, const char*) { return 0; }
 
   static void ResetAll() {
-    io::ResetPaks();
-    ResetGame();
-    ResetSession();
-    ResetAssets();
-    world::ResetWorld();
-    ResetLoopSeams();
-    ResetLoop();
-    ResetTicks();
-    ResetInventory();
-    scene::ResetScene();
-    script::ResetInterpreter();
-    gfx::ResetSpriteLayer();
-    shell::ResetWindowState();
-    shell::ResetConfig();
+    ResetGameLayer();
   }
 
   static void WritePak(const std::string& path, const std::map<std::string, std::vector<uint8_t>>& files) {
