@@ -2,9 +2,10 @@
 // parts: the actors, talking, items and cursors, the menus and dialogs, the
 // scene refresh and the movie player. One named slot per place that calls
 // them, all in one table. A module fills its slots when the game installs
-// it, from its own files; the loop never changes for it (the interface's
-// slots: interface_seams.cpp). Until then a slot holds its interim
-// behaviour (loop_seams_interim.cpp), which draws nothing,
+// it, from its own files; the loop never changes for it (the actors'
+// slots: actor_seams.cpp; the interface's: interface_seams.cpp; the movie:
+// end_movie.cpp). Until then a slot holds its interim behaviour
+// (interim_actors.cpp, interim_interface.cpp), which draws nothing,
 // counts its calls in InterimCalls() and lets an action it is asked to start
 // end in the same frame, so that macros waiting on the action go on.
 #pragma once
@@ -104,7 +105,8 @@ struct LoopSeams {
 };
 
 LoopSeams& Seams();
-// Every slot back to its interim behaviour; the interim records cleared.
+// Every slot back to what the game installs (the filled ones and the
+// interim rest); the interim records cleared.
 void ResetLoopSeams();
 
 // -- The interim behaviours' records
