@@ -8,6 +8,7 @@
 #include "scene/scene_state.h"
 #include "script/interpreter.h"
 #include "shell/window.h"
+#include "world/world.h"
 
 namespace vv::game {
 
@@ -23,6 +24,10 @@ bool GameHost::MouseButtonDown() {
   const shell::WindowState& w = shell::Window();
   return w.left_button != 0 || w.right_button != 0;
 }
+
+bool GameHost::PointInWalkArea(int x, int y) { return world::PointInWalkArea(x, y); }
+
+void GameHost::SetCheckDistance(int person, bool on) { world::SetCheckDistance(person, on); }
 
 void InstallGameHost() {
   static std::unique_ptr<GameHost> host;

@@ -1,7 +1,8 @@
 // The game's answers to the script interpreter: the variables and the game
 // clock of the loaded scene, the hero's items, the freeze flag, the mouse,
-// and the on-screen report of an unknown command. Questions about actors
-// the game cannot answer yet keep the base class's "nothing there".
+// the walk area and the persons that make the hero step aside, and the
+// on-screen report of an unknown command. Questions about actors the game
+// cannot answer yet keep the base class's "nothing there".
 #pragma once
 
 #include "script/scene_names.h"
@@ -15,6 +16,8 @@ class GameHost : public script::GameScriptHost {
   bool GameFrozen() override;
   int MouseX() override;
   bool MouseButtonDown() override;
+  bool PointInWalkArea(int x, int y) override;
+  void SetCheckDistance(int person, bool on) override;
 };
 
 // Makes a fresh host on the current scene state the interpreter's host.

@@ -9,6 +9,7 @@
 #include "platform/codepage.h"
 #include "scene/scene_state.h"
 #include "scene/variables.h"
+#include "world/walking.h"
 
 namespace vv::game {
 namespace {
@@ -48,6 +49,7 @@ void Line(const std::string& text) {
 bool OpenTrace(const std::string& path) {
   CloseTrace();
   State().file = std::fopen(path.c_str(), "wb");
+  if (State().file) world::Walking().trace = &Line;
   return State().file != nullptr;
 }
 
@@ -55,6 +57,7 @@ void CloseTrace() {
   TraceState& t = State();
   if (t.file) std::fclose(t.file);
   t = TraceState{};
+  world::Walking().trace = nullptr;
 }
 
 bool Tracing() { return State().file != nullptr; }

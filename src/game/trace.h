@@ -1,5 +1,6 @@
-// The game's trace (--trace FILE): one line per scene start, save, load and
-// changed variable, each with the frame it happened in. Two headless runs of
+// The game's trace (--trace FILE): one line per scene start, save, load,
+// changed variable, and the hero's path searches and waypoints, each with
+// the frame it happened in. Two headless runs of
 // one replay write the same bytes; docs/replay.md describes the lines.
 #pragma once
 
