@@ -29,6 +29,8 @@ bool GameHost::PointInWalkArea(int x, int y) { return world::PointInWalkArea(x, 
 
 void GameHost::SetCheckDistance(int person, bool on) { world::SetCheckDistance(person, on); }
 
+void GameHost::HeroStandPose() { world::HeroStandPose(); }
+
 void InstallGameHost() {
   static std::unique_ptr<GameHost> host;
   script::SetScriptHost(nullptr);

@@ -18,6 +18,7 @@ class GameHost : public script::GameScriptHost {
   bool MouseButtonDown() override;
   bool PointInWalkArea(int x, int y) override;
   void SetCheckDistance(int person, bool on) override;
+  void HeroStandPose() override;
 };
 
 // Makes a fresh host on the current scene state the interpreter's host.

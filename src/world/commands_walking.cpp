@@ -1,5 +1,5 @@
 // The script's walking commands: WALKTO, WALKTODIR, SETDIRWALK, LOCKWALK,
-// UNLOCKWALK, SETCHKPRIOR, VASKTEMPO and CHKDISTANCE. A walk's command
+// UNLOCKWALK, SETCHKPRIOR, VASKTEMPO, CHKDISTANCE and WALKEFFECT. A walk's command
 // owns the walk; in "INIT" after a loaded game the hero's walks do nothing.
 #include "script/interpreter.h"
 #include "world/commands.h"
@@ -58,6 +58,15 @@ void SetChkPrior(Step& step) {
 
 void VaskTempo(Step& step) { World().hero.tempo_fixed = step.cmd.Arg(1) != 0; }
 
+// The hero's slot 0 or 1 is his first or second step sound; a person's
+// slot is a frame of its walk, set while "on" is at least 1, else removed.
+void WalkEffect(Step& step) {
+  const script::CommandRecord& c = step.cmd;
+  const int p = c.Arg(4), slot = c.Arg(1), sound = c.Arg(5);
+  if (p == kHeroPerson) SetHeroStepSound(slot, sound);
+  else if (IsPerson(p)) SetPersonStepSound(p, slot, c.Arg(3) >= 1 ? sound : -1);
+}
+
 void ChkDistance(Step& step) { SetCheckDistance(step.cmd.Arg(1), step.cmd.Arg(2) != 0); }
 
 }  // namespace
@@ -75,6 +84,7 @@ void InstallWalkingCommands() {
   Install("SETCHKPRIOR", SetChkPrior);
   Install("VASKTEMPO", VaskTempo);
   Install("CHKDISTANCE", ChkDistance);
+  Install("WALKEFFECT", WalkEffect);
 }
 
 }  // namespace vv::world

@@ -27,9 +27,11 @@ inline constexpr int32_t kNoPathLength = 32767;
 inline constexpr uint32_t kPathDeadlineTicks = 100;
 // Calls of the search's visit step one search may make. A headless clock
 // stands still while the search runs, so this is what ends a search that
-// cannot finish; it keeps an unreachable target in a scene of 100 triangles
-// well below 0.1 s.
-inline constexpr int kPathVisitBudget = 3000;
+// cannot finish. On an open grid of 100 triangles the first path may take
+// a few thousand visits (the straight line's crossings often land a pixel
+// outside the next triangle), so the budget is generous; a visit costs
+// well under a microsecond, which keeps an unreachable target below 0.1 s.
+inline constexpr int kPathVisitBudget = 100000;
 
 struct Path {
   std::array<Point16, kMaxPathPoints> points{};

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "scene/scene_state.h"
 #include "world/directions.h"
@@ -25,10 +26,11 @@ bool Below(int x, int y, Point16 a, Point16 b) {
   return static_cast<float>(y - a.y) >= static_cast<float>(x - a.x) * slope;
 }
 
-// The angle of a slope; a vertical line's is a right angle, a zero
-// vector's 0 (no division by a zero length).
+// The angle of a slope; a vertical line's is a right angle (what the
+// arc tangent of an infinite slope gives), a zero vector's 0 (no division
+// by a zero length).
 double SlopeAngle(int dx, int dy) {
-  if (dx == 0) return dy == 0 ? 0.0 : std::copysign(kPi / 2.0, static_cast<double>(dy));
+  if (dx == 0) return dy == 0 ? 0.0 : std::copysign(std::numbers::pi / 2.0, static_cast<double>(dy));
   return std::atan(static_cast<double>(dy) / dx);
 }
 
