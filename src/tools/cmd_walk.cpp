@@ -65,6 +65,7 @@ nlohmann::json LogJson(const world::WalkSearchLog& log) {
           {"start_moved", log.start_moved},
           {"no_walk", log.no_walk},
           {"visits", log.report.visits},
+          {"first_path_visits", log.report.first_path_visits},
           {"cut", world::SearchCutName(log.report.cut)},
           {"paths_found", log.report.paths_found},
           {"depth_limit_hits", log.report.depth_limit_hits},

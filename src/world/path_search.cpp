@@ -99,12 +99,15 @@ class Search {
   // A search that cannot finish is cut whether or not it has a path yet.
   bool Cut() {
     if (report_.cut != SearchCut::None) return true;
-    if (report_.visits >= limits_.visit_budget) report_.cut = SearchCut::Budget;
+    if (report_.visits >= limits_.visit_budget ||
+        (paths_found_ > 0 && report_.visits - report_.first_path_visits >= limits_.visits_after_path))
+      report_.cut = SearchCut::Budget;
     else if (limits_.clock && limits_.clock() - start_ >= limits_.deadline_ticks) report_.cut = SearchCut::Deadline;
     return report_.cut != SearchCut::None;
   }
 
   void Record(int32_t length) {
+    if (paths_found_ == 0) report_.first_path_visits = report_.visits;
     std::copy_n(stack_.begin(), depth_ + 1, out_->points.begin());
     out_->count = depth_ + 1;
     best_ = length;

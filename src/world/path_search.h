@@ -32,6 +32,10 @@ inline constexpr uint32_t kPathDeadlineTicks = 100;
 // outside the next triangle), so the budget is generous; a visit costs
 // well under a microsecond, which keeps an unreachable target below 0.1 s.
 inline constexpr int kPathVisitBudget = 100000;
+// Once a path is known the search only looks for a shorter one; this many
+// more visits bound that (the deadline stands for it on a running clock), so
+// a click on an open floor costs about a millisecond, not the whole budget.
+inline constexpr int kPathVisitsAfterPath = 20000;
 
 struct Path {
   std::array<Point16, kMaxPathPoints> points{};
@@ -72,10 +76,12 @@ struct SearchLimits {
   PathClock clock = &WorldPathClock;
   uint32_t deadline_ticks = kPathDeadlineTicks;
   int visit_budget = kPathVisitBudget;
+  int visits_after_path = kPathVisitsAfterPath;
 };
 
 struct SearchReport {
   int visits = 0;
+  int first_path_visits = 0;  // the visits made when the first path was found
   int paths_found = 0;
   int depth_limit_hits = 0;  // visits refused at depth 100
   int32_t length = kNoPathLength;

@@ -23,6 +23,7 @@ SearchLimits Limits(int budget = kPathVisitBudget) {
   SearchLimits l;
   l.clock = &StillClock;
   l.visit_budget = budget;
+  l.visits_after_path = budget;  // the reference knows only the budget
   return l;
 }
 
@@ -218,6 +219,19 @@ TEST(PathSearch, TheDeadlineEndsASearchWithOrWithoutAPath) {
   EXPECT_GE(report.paths_found, 1);
   EXPECT_EQ(path.points[0].x, 30);
   EXPECT_EQ(path.points[path.count - 1].x, 430);
+}
+
+TEST(PathSearch, AKnownPathLeavesOnlyAFewMoreVisitsForAShorterOne) {
+  const std::vector<scene::WalkTriangle> grid = testing::JitteredGrid(3, 7, 7, 60, 10);
+  const WalkMap map = MapWith(grid);
+  SearchLimits limits = Limits(1000000);
+  limits.visits_after_path = 50;
+  Path path;
+  SearchReport report;
+  ASSERT_TRUE(FindPath(map, {30, 30}, {430, 430}, &path, &report, limits));
+  EXPECT_EQ(report.cut, SearchCut::Budget);
+  EXPECT_GT(report.first_path_visits, 0);
+  EXPECT_EQ(report.visits, report.first_path_visits + 50);
 }
 
 TEST(PathSearch, AStripOfOneHundredTrianglesFillsTheStackAndTheTarget) {
