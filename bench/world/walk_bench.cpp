@@ -1,5 +1,5 @@
-// Costs of planning a walk (the path search and the detours) on maps of 100
-// triangles with 10 footprints: an open grid between 50 seeded pairs of
+// Costs of planning a walk (the path search and the detours) on maps of
+// about 100 triangles with 10 footprints: an open grid between 50 seeded pairs of
 // points (median per walk), a comb the path must snake through, and a
 // target the search cannot reach (which the visit budget ends). Each case
 // reports the visits of its search.
@@ -68,10 +68,10 @@ std::vector<scene::WalkTriangle> OpenGrid() {
 
 // A grid of cells, 5 rows high, whose odd columns are walls open only in
 // one cell, at the bottom and the top in turn: `teeth` corridors the path
-// must snake through (8 make 94 triangles). Cells share whole edges, as
-// the triangles of a scene do; the corners lean left and right by row, as
-// an exactly upright shared edge belongs to the triangle on its left only
-// and cannot be crossed.
+// must snake through (8 make 94 triangles). The corners lean left and right
+// by row and each cell reaches 2 pixels into its neighbours, as hand-cut
+// walk areas do: across an exactly shared edge the search passes only where
+// a truncated crossing or candidate lands on the far side.
 constexpr int kCombRows = 5, kCombCell = 40;
 std::vector<scene::WalkTriangle> Comb(int teeth) {
   const auto corner = [](int col, int row) { return P(20 + col * kCombCell + (row % 2 ? 5 : -5), 20 + row * kCombCell); };
@@ -81,8 +81,12 @@ std::vector<scene::WalkTriangle> Comb(int teeth) {
       const bool wall = col % 2 == 1;
       const int gap = (col / 2) % 2 == 0 ? kCombRows - 1 : 0;
       if (wall && row != gap) continue;
-      out.push_back(Sorted(corner(col, row), corner(col + 1, row), corner(col, row + 1)));
-      out.push_back(Sorted(corner(col + 1, row), corner(col + 1, row + 1), corner(col, row + 1)));
+      // Each cell reaches 2 pixels into its neighbours.
+      const auto out_by = [](Point16 p, int dx, int dy) { return P(p.x + dx, p.y + dy); };
+      const Point16 a = out_by(corner(col, row), -2, -2), b = out_by(corner(col + 1, row), 2, -2);
+      const Point16 c = out_by(corner(col, row + 1), -2, 2), d = out_by(corner(col + 1, row + 1), 2, 2);
+      out.push_back(Sorted(a, b, c));
+      out.push_back(Sorted(b, d, c));
     }
   return out;
 }
