@@ -3,18 +3,21 @@
 
 #include "game/game_tick.h"
 #include "game/global_assets.h"
+#include "game/loop_state.h"
 #include "scene/scene_state.h"
 #include "scene/variables.h"
+#include "gfx/display.h"
 #include "gfx/sprites.h"
 #include "script/interpreter.h"
 #include "world/hero_sprites.h"
+#include "world/walking.h"
 #include "world/world.h"
 #include "world/world_state.h"
 
 namespace vv::game::actors {
 namespace {
 
-// Walking and insertions are not played yet: their actions end at once.
+// Insertions are not played yet: their actions end at once.
 void EndUnplayedAction(script::ActionKind kind, int index) {
   const int slot = script::ActionSlot(kind, index);
   if (slot >= 0 && script::Interp().owners[slot].macro >= 0) script::EndAction(kind, index);
@@ -53,6 +56,15 @@ void LoadHeroSpriteSets() {
 int HeroOutfit() { return world::World().hero.outfit; }
 bool HeroWalking() { return world::World().hero.walking; }
 
+void ScrollAtMargins(float hero_x) {
+  const LoopState& l = Loop();
+  const int scroll = Game().scrollX;
+  const float target_x = world::World().hero.target_x;
+  if (hero_x < scroll + l.scrollMarginLeft && target_x < scroll + l.scrollMarginLeft) Game().scrollRequest = -1;
+  else if (hero_x > scroll + gfx::kScreenWidth - l.scrollMarginRight && target_x > scroll + gfx::kScreenWidth - l.scrollMarginRight)
+    Game().scrollRequest = 1;
+}
+
 int CharacterTargets(CharacterTarget* out, int max) {
   world::NamedDrawObject named[script::kScriptPersons + 1];
   const int n = world::CharacterDrawObjects(named, std::min(max, script::kScriptPersons + 1));
@@ -65,16 +77,12 @@ int CharacterTargets(CharacterTarget* out, int max) {
 
 void StepHero() {
   world::StepHero();
-  EndUnplayedAction(script::ActionKind::HeroWalk, 0);
   EndUnplayedAction(script::ActionKind::HeroInsertion, 0);
 }
 
 void StepPersons() {
   world::StepPersons();
-  for (int p = 0; p < script::kScriptPersons; ++p) {
-    EndUnplayedAction(script::ActionKind::PersonWalk, p);
-    EndUnplayedAction(script::ActionKind::PersonInsertion, p);
-  }
+  for (int p = 0; p < script::kScriptPersons; ++p) EndUnplayedAction(script::ActionKind::PersonInsertion, p);
 }
 
 void InstallActorHooks() {
@@ -82,6 +90,7 @@ void InstallActorHooks() {
   t.hero_step = &world::TickHeroCountdown;
   t.anima_countdowns = &world::TickAnimaCountdowns;
   t.person_countdowns = &world::TickPersonCountdowns;
+  world::Walking().hero_stepped = &ScrollAtMargins;
   world::InstallWorldCommands();
 }
 

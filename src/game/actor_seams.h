@@ -17,9 +17,12 @@ void MatchHeroOutfit();
 void LoadHeroSpriteSets();
 int HeroOutfit();
 bool HeroWalking();
+// After each of the hero's walking steps: past a scroll margin, with his
+// walk target beyond it too, a wide scene scrolls his way.
+void ScrollAtMargins(float hero_x);
 int CharacterTargets(CharacterTarget* out, int max);
-// The actors' steps; walks and insertions, which nothing plays yet, end in
-// the frame they began so that the macros waiting on them go on.
+// The actors' steps; insertions, which nothing plays yet, end in the frame
+// they began so that the macros waiting on them go on.
 void StepHero();
 void StepPersons();
 

@@ -33,11 +33,13 @@ uint8_t GameHost::LastTypedChar() { return Loop().typedChar; }
 
 bool GameHost::PersonPosition(int person, float* x, float* y) { return Seams().person_position(person, x, y); }
 
-bool GameHost::PointInWalkArea(int x, int y) { return scene::PointInWalkArea(s_.description, x, y) != 0; }
+bool GameHost::PointInWalkArea(int x, int y) { return world::PointInWalkArea(x, y); }
 
 bool GameHost::PointInElementFootprint(int x, int y) { return scene::FootprintAt(s_.description, x, y) >= 0; }
 
 bool GameHost::PersonInArea(int person, int area) { return game::PersonInArea(person, area); }
+
+void GameHost::SetCheckDistance(int person, bool on) { world::SetCheckDistance(person, on); }
 
 void GameHost::HeroStandPose() { world::HeroStandPose(); }
 void GameHost::RestoreWalkingTurns() { world::RestoreWalkingTurns(); }

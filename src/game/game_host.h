@@ -1,8 +1,9 @@
 // The game's answers to the script interpreter: the variables and the game
 // clock of the loaded scene, the hero's items, the freeze flag, what the
 // loop read of the keyboard and the mouse this frame, the walk area and the
-// footprints, persons and areas, and the on-screen report of an unknown
-// command. The actors answer for the hero and the persons.
+// footprints, persons and areas, the persons that make the hero step aside,
+// and the on-screen report of an unknown command. The actors answer for the
+// hero and the persons.
 #pragma once
 
 #include "script/scene_names.h"
@@ -21,6 +22,7 @@ class GameHost : public script::GameScriptHost {
   bool PointInWalkArea(int x, int y) override;
   bool PointInElementFootprint(int x, int y) override;
   bool PersonInArea(int person, int area) override;
+  void SetCheckDistance(int person, bool on) override;
   void HeroStandPose() override;
   void RestoreWalkingTurns() override;
   void SetHeroFrameDelay(int ticks) override;

@@ -9,6 +9,7 @@
 #include "scene/scene_state.h"
 #include "script/interpreter.h"
 #include "shell/window.h"
+#include "world/world.h"
 
 namespace vv::game {
 namespace {
@@ -113,6 +114,7 @@ void ApplyGameClock() {
 
 void InterfaceTick() {
   if (shell::Window().sound_available) audio::MusicInterfaceTick();
+  world::TickPathClock();
   CycleLoadingCursor();
   StepScroll();
   if (++Ticks().interfaceCalls % kWindowTestCalls == 0) TestPointerInWindow();

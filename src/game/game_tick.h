@@ -1,8 +1,8 @@
 // The session's two timer routines: the game tick (5-ms slot: one tick per
 // three calls and one more after every eleven ticks) that counts the game's
 // countdowns and the game clock, and the 14-ms interface tick: music fades,
-// the waiting cursor while a scene loads, scrolling, and whether the pointer
-// is in the window. Both run on the timer thread; everything they share with
+// the path search's clock, the waiting cursor while a scene loads,
+// scrolling, and whether the pointer is in the window. Both run on the timer thread; everything they share with
 // the main thread is atomic.
 #pragma once
 

@@ -1,5 +1,4 @@
-// Interim walking, insertions and talking: a walk ends where it was going
-// at once, an animation by name is only counted, nothing is ever said, and
+// Interim insertions and talking: an animation by name is only counted, nothing is ever said, and
 // a talk or dialogue a script starts ends in the frame it began.
 #include "game/loop_seams_interim.h"
 #include "scene/scene_state.h"
@@ -12,22 +11,6 @@
 namespace vv::game::interim {
 
 bool HeroLastAnimationFinished() { return true; }
-
-void HeroWalkTo(int x, int y) {
-  script::StopOutMacros(-1);
-  InterimCallRecord& r = InterimCalls();
-  ++r.walks;
-  r.walkX = x;
-  r.walkY = y;
-  world::PlaceHero(static_cast<float>(x), static_cast<float>(y));
-  world::HeroState& h = world::World().hero;
-  world::RecomputeHeroScale(h);
-  scene::VariableTable& v = scene::Scenes().variables;
-  scene::SetVariableAt(v, v.builtIn.vaskX, static_cast<int16_t>(x));
-  scene::SetVariableAt(v, v.builtIn.vaskY, static_cast<int16_t>(y));
-  // Drawn standing where he arrived, so that a replay shows the walk's end.
-  world::HeroStandPose();
-}
 
 void PlayHeroAnimation(const char* name) {
   InterimCallRecord& r = InterimCalls();

@@ -1,5 +1,5 @@
 // The function keys of a frame (quick save and load, the quit prompt, the
-// save and load dialogs, the in-game menu, the inventory screen), what a
+// save and load dialogs, the in-game menu, the inventory screen, the walk overlay), what a
 // load or a new game changes, and the way to the closing scene.
 #include "audio/effect_channels.h"
 #include "game/game_state.h"
@@ -20,6 +20,7 @@
 #include "script/interpreter.h"
 #include "shell/timing.h"
 #include "shell/window.h"
+#include "world/world.h"
 
 namespace vv::game {
 namespace {
@@ -30,6 +31,7 @@ constexpr int kKeyF3 = 0x3D;
 constexpr int kKeyF4 = 0x3E;
 constexpr int kKeyF5 = 0x3F;
 constexpr int kKeyF6 = 0x40;
+constexpr int kKeyF9 = 0x43;  // the walk overlay; the game itself leaves it unused
 constexpr int kKeyF10 = 0x44;
 constexpr int kQuickSaveLabelY = 460;
 constexpr const char* kClosingScene = "SC008B.CCG";
@@ -114,6 +116,7 @@ void HandleFunctionKeys() {
   if (f10 && !Inventory().heldItem) QuitKey();
   if (f2 && DialogsAllowed()) SaveDialogKey();
   if (f3 && DialogsAllowed() && !Loop().menuRequested) LoadDialogKey();
+  if (input::KeyPressed(kKeyF9) != 0) world::ToggleWalkOverlay();
 }
 
 void FinishLoad(const std::string& file, const SaveOutcome& outcome) {

@@ -27,7 +27,7 @@ LoopSeams InterimSeams() {
   s.hero_last_animation_finished = &HeroLastAnimationFinished;
   s.hero_busy = &world::HeroBusy;
   s.hero_walking = &actors::HeroWalking;
-  s.hero_walk_to = &HeroWalkTo;
+  s.hero_walk_to = &world::ClickWalkTo;
   s.play_hero_animation = &PlayHeroAnimation;
   s.set_hero_brightness = &world::SetBrightness;
   s.reset_scene_actors = &world::ResetWorldForScene;

@@ -112,8 +112,6 @@ void ResetLoopSeams();
 // -- The interim behaviours' records
 
 struct InterimCallRecord {
-  int walks = 0;
-  int walkX = 0, walkY = 0;
   int heroAnimations = 0;
   std::string lastHeroAnimation;
   int actionRings = 0;

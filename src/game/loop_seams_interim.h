@@ -11,7 +11,6 @@ namespace vv::game::interim {
 
 // The hero's walking and insertions, and talking (interim_actors.cpp).
 bool HeroLastAnimationFinished();
-void HeroWalkTo(int x, int y);
 void PlayHeroAnimation(const char* name);
 TalkShown NothingShown();
 void FinishEndedTalk();

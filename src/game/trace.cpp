@@ -11,6 +11,7 @@
 #include "scene/scene_state.h"
 #include "scene/variables.h"
 #include "script/interpreter.h"
+#include "world/walking.h"
 #include "world/world.h"
 
 namespace vv::game {
@@ -56,7 +57,10 @@ void Line(const std::string& text) {
 bool OpenTrace(const std::string& path) {
   CloseTrace();
   State().file = std::fopen(path.c_str(), "wb");
-  if (State().file) script::Interp().activation_observer = &TraceMacroStart;
+  if (State().file) {
+    script::Interp().activation_observer = &TraceMacroStart;
+    world::Walking().trace = &Line;
+  }
   return State().file != nullptr;
 }
 
@@ -65,6 +69,7 @@ void CloseTrace() {
   if (t.file) std::fclose(t.file);
   t = TraceState{};
   if (script::Interp().activation_observer == &TraceMacroStart) script::Interp().activation_observer = nullptr;
+  world::Walking().trace = nullptr;
 }
 
 bool Tracing() { return State().file != nullptr; }

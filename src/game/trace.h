@@ -1,8 +1,8 @@
 // The game's trace (--trace FILE): one line per scene start, save, load,
-// macro start, click, changed variable, cursor mode, scroll position and
-// changed state of a character or anima, each with the frame it happened
-// in. Two headless runs of one replay write the same bytes; docs/replay.md
-// describes the lines.
+// macro start, click, changed variable, cursor mode, scroll position,
+// changed state of a character or anima, and the hero's path searches and
+// waypoints, each with the frame it happened in. Two headless runs of one
+// replay write the same bytes; docs/replay.md describes the lines.
 #pragma once
 
 #include <string>

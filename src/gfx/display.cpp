@@ -132,6 +132,23 @@ int ClearSurface() {
   return 0;
 }
 
+namespace {
+
+// A copy of the visible window with the overlay drawn on it.
+const uint16_t* OverlaidPicture(const uint16_t* visible) {
+  DisplayState& d = Display();
+  d.overlay_frame.resize(static_cast<size_t>(kScreenWidth) * kScreenHeight);
+  for (int y = 0; y < kScreenHeight; ++y)
+    std::copy_n(visible + static_cast<size_t>(y) * kWorkWidth, kScreenWidth,
+                d.overlay_frame.data() + static_cast<size_t>(y) * kScreenWidth);
+  d.overlay({d.overlay_frame.data(), kScreenWidth, kScreenWidth, kScreenHeight, d.source_x, d.source_y, d.format555});
+  return d.overlay_frame.data();
+}
+
+}  // namespace
+
+void SetPresentOverlay(PresentOverlay overlay) { Display().overlay = overlay; }
+
 int PresentFrame(int count) {
   DisplayState& d = Display();
   d.presenting = true;
@@ -167,7 +184,12 @@ int PresentFrame(int count) {
   }
   UnlockWorkSurface();
   const uint16_t* src = d.work.data() + static_cast<size_t>(d.source_y) * kWorkWidth + d.source_x;
-  const bool shown = Backend().Present(src, kWorkWidth, kScreenWidth, kScreenHeight);
+  int pitch = kWorkWidth;
+  if (d.overlay) {
+    src = OverlaidPicture(src);
+    pitch = kScreenWidth;
+  }
+  const bool shown = Backend().Present(src, pitch, kScreenWidth, kScreenHeight);
   const int result = LockWorkSurface() == 0 && shown ? 0 : 1;
   if (shown) ++d.presents;
   if (result == 0 && count < kPresentQuiet && d.cursor_draw_hook) d.cursor_draw_hook();

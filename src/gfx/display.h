@@ -36,6 +36,18 @@ inline constexpr int kPresentQuiet = 10;
 inline constexpr const char* kForce555Setting = "Force555";
 
 using DisplayRoutine = void (*)();
+
+// The picture a present shows, for an overlay drawn on it alone: the work
+// surface is never touched, so the next present without the overlay shows
+// exactly what was there.
+struct PresentedPicture {
+  uint16_t* pixels = nullptr;
+  int pitch = 0;  // in pixels
+  int width = 0, height = 0;
+  int origin_x = 0, origin_y = 0;  // work-surface position of pixel (0, 0)
+  bool format555 = false;
+};
+using PresentOverlay = void (*)(const PresentedPicture& picture);
 using DisplayQuery = bool (*)();
 
 struct DisplayParams {
@@ -68,6 +80,8 @@ struct DisplayState {
   // When set, the x origin follows it at every present (a game session's
   // scroll position, which the interface tick moves).
   int (*origin_x)() = nullptr;
+  PresentOverlay overlay = nullptr;       // drawn over a copy of the visible window
+  std::vector<uint16_t> overlay_frame;    // that copy
   platform::Backend* backend = nullptr;   // null: platform::Get()
   std::vector<uint16_t> work;             // kWorkWidth x kWorkHeight, screen format
   // Presents that succeeded (tests and the frame benchmark read it).
@@ -90,6 +104,8 @@ int UnlockWorkSurface();
 int PresentFrame(int count);
 // Fills the work surface with black.
 int ClearSurface();
+// Sets (or with null removes) the overlay drawn over every presented picture.
+void SetPresentOverlay(PresentOverlay overlay);
 void ShutDownDisplay();
 
 // A work surface without a window (tools, tests, benchmarks): allocated,

@@ -12,7 +12,10 @@
 #include "gfx/sprites.h"
 #include "gfx/text.h"
 #include "scene/scene_state.h"
+#include "script/interpreter.h"
 #include "world/directions.h"
+#include "world/draw_order.h"
+#include "world/walking.h"
 
 namespace vv::world {
 namespace {
@@ -132,9 +135,11 @@ void DrawHeroPicture(const SpriteImage* picture, const gfx::FrameHotspot& hotspo
   WorldState& w = World();
   HeroState& h = w.hero;
   const int id = EnsureHeroDrawObject();
-  if (DrawCharacterFrame(id, picture->File(), hotspot, h.x, h.y, sign, scale, {&w.hero_frame, &w.hero_scaled},
-                         &h.light_factor))
-    h.drawn_in_scene = true;
+  if (!DrawCharacterFrame(id, picture->File(), hotspot, h.x, h.y, sign, scale, {&w.hero_frame, &w.hero_scaled},
+                          &h.light_factor))
+    return;
+  h.drawn_in_scene = true;
+  if (h.keeps_draw_order) KeepDrawOrder(script::kHeroPerson);
 }
 
 void ReportBadFrame() {
@@ -171,6 +176,7 @@ void DrawHeroWalkFrame() {
 }
 
 void StandHero() {
+  StopHeroWalk();
   WorldState& w = World();
   HeroState& h = w.hero;
   h.standing_view = h.view;
@@ -208,8 +214,10 @@ void DrawPersonFrame(int p) {
   const size_t size = std::min(static_cast<size_t>(std::max(frame.size, 0)), frame.image.size());
   if (size == 0) return;
   const gfx::FrameHotspot hotspot{frame.hotspotX, frame.hotspotXMirrored, frame.hotspotY};
-  DrawCharacterFrame(r.draw_object, {frame.image.data(), size}, hotspot, r.x, r.y, r.sign,
-                     r.scalable ? r.scale : 1.0f, {&r.draw_buffer, &r.scaled}, &r.light_factor);
+  if (DrawCharacterFrame(r.draw_object, {frame.image.data(), size}, hotspot, r.x, r.y, r.sign,
+                         r.scalable ? r.scale : 1.0f, {&r.draw_buffer, &r.scaled}, &r.light_factor) &&
+      r.keeps_draw_order)
+    KeepDrawOrder(p);
 }
 
 }  // namespace vv::world

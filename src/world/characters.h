@@ -4,6 +4,7 @@
 // the timer thread decrements.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -12,6 +13,7 @@
 namespace vv::world {
 
 inline constexpr int kMaxPersons = scene::kMaxPersons;
+inline constexpr int kMaxPersonFrames = scene::kMaxPersonFrames;
 inline constexpr int kMaxTurnQueue = 4;
 inline constexpr int kNoDrawObject = -1;
 inline constexpr int16_t kHeroStartSpeed = 12;
@@ -63,7 +65,15 @@ struct HeroState {
   float light_factor = 1.0f;
   bool drawn_in_scene = false;  // "placed in the scene": drawn since it began
   bool tempo_fixed = false;     // VASKTEMPO other than "FREE"
+  bool stepping_aside = false;  // walks out of a person's way
+  bool keeps_draw_order = true; // SETCHKPRIOR
 };
+
+constexpr std::array<int16_t, kMaxPersonFrames> FilledSounds() {
+  std::array<int16_t, kMaxPersonFrames> a{};
+  for (int16_t& v : a) v = -1;
+  return a;
+}
 
 struct Person {
   int16_t frames_per_direction = 0;
@@ -86,6 +96,10 @@ struct Person {
   float light_factor = 1.0f;
   int16_t waiting_macro = -1;
   int draw_object = kNoDrawObject;
+  std::array<int16_t, kMaxPersonFrames> step_sounds = FilledSounds();  // WALKEFFECT, -1: none
+  bool backward = false;          // SETDIRWALK: the walk cycle counts down
+  bool checks_hero = false;       // CHKDISTANCE: the hero steps aside
+  bool keeps_draw_order = true;   // SETCHKPRIOR
   // The decoded frame (the persons file's draw buffer, grown to fit) and
   // the pre-scaled picture the draw object shows.
   std::vector<uint8_t> draw_buffer;

@@ -10,7 +10,9 @@
 #include "world/character_draw.h"
 #include "world/commands.h"
 #include "world/directions.h"
+#include "world/draw_order.h"
 #include "world/turns.h"
+#include "world/walking.h"
 #include "world/world.h"
 #include "world/world_state.h"
 
@@ -46,12 +48,6 @@ int PersonOfWord(std::string_view word) {
   for (int p = 0; p < World().person_count && p < t.count; ++p)
     if (t.persons[p].name.view() == word) return p;
   return -1;
-}
-
-void SetHeroPositionVariables() {
-  scene::VariableTable& v = scene::Scenes().variables;
-  scene::SetVariableAt(v, v.builtIn.vaskX, static_cast<int16_t>(TruncInt(Hero().x)));
-  scene::SetVariableAt(v, v.builtIn.vaskY, static_cast<int16_t>(TruncInt(Hero().y)));
 }
 
 void SetPosition(Step& step) {
@@ -211,7 +207,7 @@ bool TurnOnSpot(Facing to) {
   h.view = to.view;
   h.sign = to.sign;
   if (QueueTurn(h, to.view, to.sign, from.view, from.sign, false)) {
-    h.walking = false;
+    StopHeroWalk();
     return true;
   }
   AbandonTurn();
@@ -253,7 +249,7 @@ bool LookAt(int x, int y) {
     StandHero();
     return false;
   }
-  h.walking = false;
+  StopHeroWalk();
   if (QueueTurn(h, after.view, after.sign, before.view, before.sign, false)) return true;
   if (was_walking) StandHero();
   return false;
@@ -279,26 +275,6 @@ void ChWindow(Step& step) {
   if (!IsHero(p) && !IsPerson(p)) return;
   gfx::SetDrawObjectClip(ObjectOf(p), c.Arg(1), c.Arg(2), c.Arg(3), c.Arg(4));
   ClipCharacterShadows(p, c.Arg(1), c.Arg(2), c.Arg(3), c.Arg(4));
-}
-
-// The sprite layer exchanges neighbours; an object moves until it lies just
-// below (or above) the other, or cannot move on.
-void MoveBelow(int id, int other) {
-  for (;;) {
-    const int i = gfx::FindDrawObject(id), j = gfx::FindDrawObject(other);
-    if (i < 0 || j < 0 || i < j || id == other) return;
-    gfx::LowerDrawObject(id);
-    if (gfx::FindDrawObject(id) == i) return;
-  }
-}
-
-void MoveAbove(int id, int other) {
-  for (;;) {
-    const int i = gfx::FindDrawObject(id), j = gfx::FindDrawObject(other);
-    if (i < 0 || j < 0 || i > j || id == other) return;
-    gfx::RaiseDrawObject(id);
-    if (gfx::FindDrawObject(id) == i) return;
-  }
 }
 
 bool Character(const Step& step, int p) {
@@ -352,6 +328,7 @@ void Install(std::string_view keyword, script::CommandHandler handler) {
 void InstallWorldCommands() {
   InstallAnimaCommands();
   InstallCharacterCommands();
+  InstallWalkingCommands();
 }
 
 }  // namespace vv::world

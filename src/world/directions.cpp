@@ -95,9 +95,13 @@ bool PersonHasDirection(const scene::Person& pictures, int direction) {
 }
 
 void PersonDirectionFromAngle(Person& person, const scene::Person& pictures, int angle) {
+  PersonDirectionWithFallbacks(person, pictures, DirectionOfAngle(angle));
+}
+
+void PersonDirectionWithFallbacks(Person& person, const scene::Person& pictures, int direction) {
   person.previous_sign = person.sign;
   person.sign = 1;
-  const int16_t d = DirectionOfAngle(angle);
+  const int16_t d = static_cast<int16_t>(direction & 7);
   person.direction = d;
   if (PersonHasDirection(pictures, d)) return;
   for (int entry : kFallbacks[d]) {

@@ -38,6 +38,9 @@ void FaceTowards(HeroState& hero, int x, int y, bool at_feet);
 // has no pictures for it; sets direction, sign and previous sign.
 int16_t DirectionOfAngle(int angle);
 void PersonDirectionFromAngle(Person& person, const scene::Person& pictures, int angle);
+// Direction `direction` (0..7), or its first fallback the person has
+// pictures for (WALKTODIR's forced direction).
+void PersonDirectionWithFallbacks(Person& person, const scene::Person& pictures, int direction);
 bool PersonHasDirection(const scene::Person& pictures, int direction);
 
 // (y - horizon) x base scale / (base y - horizon), clamped to lo..1.0; 1.0

@@ -1,5 +1,5 @@
-// Interim bodies of the seams: they record the request and draw or play
-// nothing until the shadow and walking code takes them over.
+// Interim bodies of the seams: they record the request and draw nothing
+// until the shadow and insertion code takes them over.
 #include "world/seams.h"
 
 #include "world/world_state.h"
@@ -26,10 +26,12 @@ void ClipCharacterShadows(int /*person*/, int /*x0*/, int /*y0*/, int /*x1*/, in
 
 void ShadowPathStep(int /*anima*/, int /*frame_x*/, int /*frame_y*/) { ++World().seams.shadow_path_steps; }
 
-void PlayTurnFootstep(float k) {
-  SeamLog& log = World().seams;
-  ++log.turn_footsteps;
-  log.last_footstep_scale = k;
+void PersonShadowOffset(int /*person*/, float* dx, float* dy) {
+  ++World().seams.shadow_offsets;
+  *dx = 0.0f;
+  *dy = 0.0f;
 }
+
+bool HeroInsertionPlays() { return false; }
 
 }  // namespace vv::world

@@ -1,5 +1,5 @@
 // Calls from the actors into parts of the world that come later: character
-// shadows, footsteps of turns. Each call site is one function here; until the
+// shadows and their offsets, the hero's insertions. Each call site is one function here; until the
 // subsystem behind it exists, the function only records that it was asked
 // (SeamLog), so tests can see the calls.
 #pragma once
@@ -29,8 +29,8 @@ struct SeamLog {
   int shadows_hidden = 0;
   int shadows_clipped = 0;
   int shadow_path_steps = 0;
-  int turn_footsteps = 0;
-  float last_footstep_scale = 0.0f;
+  int shadow_offsets = 0;
+  int scroll_margin_tests = 0;
 };
 
 struct SoundLog {
@@ -38,6 +38,10 @@ struct SoundLog {
   int last_channel = -1;
   int last_sound = -1;
   int last_volume = 0;
+  int footsteps = 0;  // steps that asked for a step sound (hero and persons)
+  float last_footstep_scale = 0.0f;
+  int last_footstep_sound = -1;  // -1: the step had no sound
+  int last_footstep_left = 0, last_footstep_right = 0;
 };
 
 // Character shadows.
@@ -50,7 +54,10 @@ void ClipCharacterShadows(int person, int x0, int y0, int x1, int y1);
 // After a film stream frame: the shadow path of that anima moves on.
 void ShadowPathStep(int anima, int frame_x, int frame_y);
 
-// The footstep of a turn: the walking's footstep rule at scale `k`.
-void PlayTurnFootstep(float k);
+// SHIFTSHADOWP: where person p's shadow sits from its feet (at scale 1);
+// stepping aside measures from there.
+void PersonShadowOffset(int person, float* dx, float* dy);
+// An insertion plays for the hero: his walking steps wait.
+bool HeroInsertionPlays();
 
 }  // namespace vv::world

@@ -9,6 +9,7 @@
 #include "world/character_draw.h"
 #include "world/directions.h"
 #include "world/turns.h"
+#include "world/walking.h"
 #include "world/world.h"
 #include "world/world_state.h"
 
@@ -41,26 +42,28 @@ void StepHero() {
   WorldState& w = World();
   HeroState& h = w.hero;
   if (!h.turning) h.drawn_turn = {};
-  if (!h.turning || w.counters.hero.load() > 0) return;
-  w.counters.hero.store(HeroStepReload(h));
-  PlayTurnStep();
+  if (w.counters.hero.load() > 0) return;
+  if (h.turning) {
+    w.counters.hero.store(HeroStepReload(h));
+    PlayTurnStep();
+  } else if (h.walking && !HeroInsertionPlays()) {
+    HeroWalkStep();
+  }
 }
 
 void StepPersons() {
   WorldState& w = World();
   for (int p = 0; p < w.person_count; ++p) {
-    Person& r = w.persons[p];
-    if (!r.showing_fixed_frame || w.counters.person[p].load() >= 1) continue;
-    w.counters.person[p].store(r.step_delay);
-    // A fixed frame is drawn once where the person stands.
-    RecomputePersonScale(r, 0.01f);
-    DrawPersonFrame(p);
-    DrawPersonShadow(p, TruncInt(r.x), TruncInt(r.y));
-    r.showing_fixed_frame = false;
+    const Person& r = w.persons[p];
+    if ((r.walking || r.showing_fixed_frame) && w.counters.person[p].load() < 1) PersonWalkStep(p);
   }
 }
 
 bool HeroBusy() { return World().hero.turning; }
+
+bool HeroWalking() { return World().hero.walking; }
+
+bool PointInWalkArea(int x, int y) { return PointInWalkArea(x, y, 0) != 0; }
 
 bool PersonPosition(int person, float* x, float* y) {
   const WorldState& w = World();

@@ -7,6 +7,7 @@
 #include "shell/config.h"
 #include "world/character_draw.h"
 #include "world/directions.h"
+#include "world/walking.h"
 #include "world/world_state.h"
 
 namespace vv::world {
@@ -152,6 +153,7 @@ bool QueueTurn(HeroState& h, int n, int s, int o, int s0, bool walking_turn) {
 }
 
 int32_t HeroStepReload(const HeroState& h) {
+  if (h.stepping_aside) return kAsideStepDelay;
   int32_t reload = TruncInt(h.step_delay * 1.3);
   if (!h.tempo_fixed) reload -= static_cast<int16_t>(shell::ConfigWord(shell::kCfgWalkSpeed));
   return std::max(reload, int32_t{1});
@@ -180,7 +182,7 @@ void PlayTurnStep() {
     h.drawn_turn = t;
   }
   if (t.frame == 2 && h.first_step_mark) {
-    PlayTurnFootstep(h.scale * 0.5f);
+    PlayHeroFootstep(h.scale * 0.5f);
     h.first_step_mark = false;
   }
   ++t.frame;

@@ -21,13 +21,25 @@ void ResetWorldForScene();
 void PlaceHero(float x, float y);
 void ParkHeroDrawObject();
 
-// One frame of the main loop: the hero (a turn frame when his step countdown
-// has run out), the persons (those whose countdown has run out), the animas
-// (animas.h: StepAnimas).
+// One frame of the main loop: the hero (a turn frame, else a walking step,
+// when his step countdown has run out), the persons (a walking step or a
+// fixed frame when their countdown has run out), the animas (animas.h:
+// StepAnimas).
 void StepHero();
 void StepPersons();
 // A turn is playing: clicks do not reach him.
 bool HeroBusy();
+bool HeroWalking();
+
+// The loop's walk on a click (walking.h: nothing while LOCKWALK holds).
+void ClickWalkTo(int x, int y);
+
+// The path search's clock: the interface tick's step (timer thread).
+void TickPathClock();
+
+// The walk-debug overlay on the presented picture (F9).
+void ToggleWalkOverlay();
+bool WalkOverlayShown();
 
 // The game tick's counters (timer thread).
 void TickHeroCountdown();
@@ -36,6 +48,10 @@ void TickPersonCountdowns();
 
 // The script host's answers.
 bool PersonPosition(int person, float* x, float* y);  // persons 0..16
+// CHKDISTANCE: person 0..16 makes the hero step aside while it walks.
+void SetCheckDistance(int person, bool on);
+// POINTINWALKAREA and the click test: the point lies in the walk area.
+bool PointInWalkArea(int x, int y);
 void HeroStandPose();
 void RestoreWalkingTurns();
 void SetHeroFrameDelay(int ticks);

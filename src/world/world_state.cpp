@@ -57,6 +57,8 @@ void ResetHeroForScene() {
   h.point_rotate = 0;
   h.drawn_in_scene = false;
   h.light_factor = 1.0f;
+  h.stepping_aside = false;
+  h.keeps_draw_order = true;
   h.horizon_y = persp.horizonY;
   h.base_y = persp.baseY;
   h.base_scale = persp.baseScale;
@@ -127,12 +129,29 @@ void ResetWorld() {
   w.anima_work.clear();
   w.bad_frame_picture = {};
   w.bad_frame_reports = 0;
+  w.walk = WalkState{};
+  w.counters.path_clock.store(0);
   w.seams = SeamLog{};
   w.sounds = SoundLog{};
 }
 
+namespace {
+
+// The hero's walk ends with the scene; its owner went with the macros.
+void ResetWalkForScene() {
+  WalkState& walk = World().walk;
+  walk.hero = HeroWalk{};
+  walk.last = WalkSearchLog{};
+  walk.locked = false;
+  const scene::SoundTable& sounds = scene::Scenes().sounds;
+  walk.hero_step_sounds = {sounds.footstep1, sounds.footstep2};
+}
+
+}  // namespace
+
 void ResetWorldForScene() {
   WorldState& w = World();
+  ResetWalkForScene();
   w.brightness = 1.0f;
   w.scaled_drawing = ReadScaledDrawingSetting();
   ResetHeroForScene();

@@ -13,6 +13,7 @@
 #include "world/characters.h"
 #include "world/hero_sprites.h"
 #include "world/seams.h"
+#include "world/walking.h"
 
 namespace vv::world {
 
@@ -27,6 +28,7 @@ inline constexpr int kMaxDrawnSide = 4096;
 // the main thread. A step is due when a countdown is below 1.
 struct TickCounters {
   std::atomic<int32_t> hero{0};
+  std::atomic<uint32_t> path_clock{0};  // the interface tick's, for the path search's deadline
   std::atomic<int16_t> anima[kMaxAnimas] = {};
   std::atomic<int16_t> person[kMaxPersons] = {};
 };
@@ -36,6 +38,19 @@ struct TickCounters {
 struct CharacterBuffers {
   std::vector<uint8_t>* decoded;
   std::vector<uint16_t>* scaled;
+};
+
+// Walking: the hero's walk, the last search, the scene's walk map and the
+// candidate points of its triangles, LOCKWALK, the hero's step sounds.
+struct WalkState {
+  HeroWalk hero;
+  WalkSearchLog last;
+  WalkMap map;
+  TriangleLinks links;
+  std::vector<scene::WalkTriangle> links_of;  // the triangles `links` belong to
+  bool links_built = false;
+  bool locked = false;
+  std::array<int16_t, kHeroStepSounds> hero_step_sounds{-1, -1};
 };
 
 struct WorldState {
@@ -60,6 +75,7 @@ struct WorldState {
   std::span<const uint8_t> bad_frame_picture;
   int bad_frame_reports = 0;  // "!!!!!" lines written
 
+  WalkState walk;
   SeamLog seams;
   SoundLog sounds;
 };

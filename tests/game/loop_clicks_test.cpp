@@ -8,6 +8,7 @@
 #include "game/loop_seams.h"
 #include "loop_fixture.h"
 #include "script/interpreter.h"
+#include "world/world.h"
 
 namespace vv::game {
 namespace {
@@ -19,8 +20,29 @@ std::string RectArea(const std::string& name, int x0, int y0, int x1, int y1) {
          n(y1) + "\n";
 }
 
+// Where the floor clicks sent the hero; the walk itself goes on as the game's
+// does (it has its own tests).
+struct WalkRecord {
+  int walks = 0;
+  int x = 0, y = 0;
+};
+WalkRecord g_walks;
+
+void RecordWalk(int x, int y) {
+  ++g_walks.walks;
+  g_walks.x = x;
+  g_walks.y = y;
+  world::ClickWalkTo(x, y);
+}
+
 class Clicks : public testing::LoopTest {
  protected:
+  void Begin(const testing::RichScene& s) {
+    testing::LoopTest::Begin(s);
+    g_walks = {};
+    Seams().hero_walk_to = &RecordWalk;
+  }
+
   static testing::RichScene Courtyard() {
     testing::RichScene s;
     s.areas = "7\n" + RectArea("DOOR", 400, 100, 500, 200) + RectArea("LEWO", 0, 300, 40, 479) +
@@ -92,7 +114,7 @@ TEST_F(Clicks, AClickStartsTheTargetsMacroOrWalksOrDoesNothing) {
     AimAt(c.x, c.y);
     ASSERT_TRUE(Click()) << c.what;
     EXPECT_EQ(Var("DONE"), c.done) << c.what;
-    EXPECT_EQ(InterimCalls().walks, c.walks) << c.what;
+    EXPECT_EQ(g_walks.walks, c.walks) << c.what;
     EXPECT_EQ(InterimCalls().defaultReplies, c.replies) << c.what;
     if (c.tool < 0) {
       EXPECT_EQ(!Inventory().heldItem, c.item_back) << c.what;
@@ -128,7 +150,7 @@ TEST_F(Clicks, AWalkOrAMacroStopsTheOutMacrosAndStartsTheirDestructors) {
   EXPECT_TRUE(Game().playerControl);
   AimAt(300, 400);
   ASSERT_TRUE(Click());
-  EXPECT_EQ(InterimCalls().walks, 1);
+  EXPECT_EQ(g_walks.walks, 1);
   EXPECT_EQ(Var("STEPS"), 5);
 }
 
@@ -233,8 +255,8 @@ TEST_F(Clicks, LeavingAScrollZoneGivesTheToolBackAndAClickThereScrollsAndWalks) 
   Seams().place_hero(800.0f, 400.0f);
   MoveTo(10, 200);
   ASSERT_TRUE(Click());
-  EXPECT_EQ(InterimCalls().walks, 1);
-  EXPECT_EQ(InterimCalls().walkX, 500);
+  EXPECT_EQ(g_walks.walks, 1);
+  EXPECT_EQ(g_walks.x, 500);
   EXPECT_EQ(Game().scrollRequest, -1);
   RunFrames(200);
   EXPECT_EQ(Game().scrollX, 100);

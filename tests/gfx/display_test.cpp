@@ -2,7 +2,9 @@
 // its offset, the restore path, the cursor hook, 5-5-5 writes, screenshots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "fixtures.h"
 #include "gfx/display.h"
@@ -103,6 +105,31 @@ TEST_F(DisplayTest, ViewOffsetSelectsTheVisibleColumns) {
   Display().view_offset_x = 0;
   ASSERT_EQ(PresentFrame(0), 0);
   EXPECT_EQ(fake.last_frame[0], 1);
+}
+
+// Marks the presented picture's first pixel and reports where it began.
+int g_overlay_origin = -1;
+void MarkFirstPixel(const PresentedPicture& p) {
+  p.pixels[0] = 0xBEEF;
+  g_overlay_origin = p.origin_x;
+}
+
+TEST_F(DisplayTest, AnOverlayMarksThePresentedPictureOnlyAndLeavesWithoutTrace) {
+  ASSERT_EQ(SetUpMode(kModeWindow), 0);
+  for (int y = 0; y < kWorkHeight; ++y)
+    for (int x = 0; x < kWorkWidth; ++x) Display().surface_pixels[y * kWorkWidth + x] = static_cast<uint16_t>(x + 1);
+  Display().view_offset_x = 100;
+  ASSERT_EQ(PresentFrame(0), 0);
+  const std::vector<uint16_t> before(fake.last_frame.begin(), fake.last_frame.end());
+  SetPresentOverlay(&MarkFirstPixel);
+  ASSERT_EQ(PresentFrame(0), 0);
+  EXPECT_EQ(fake.last_frame[0], 0xBEEF);
+  EXPECT_EQ(fake.last_frame[1], 102);
+  EXPECT_EQ(g_overlay_origin, 100);
+  EXPECT_EQ(Display().surface_pixels[100], 101);  // the work surface never sees it
+  SetPresentOverlay(nullptr);
+  ASSERT_EQ(PresentFrame(0), 0);
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), fake.last_frame.begin()));
 }
 
 TEST_F(DisplayTest, CursorHookRunsAfterOrdinaryPresentsOnly) {

@@ -122,7 +122,7 @@ TEST_F(Commands, StayTakesAFacingOrAStandingPicture) {
     HeroState& h = Hero();
     h.view = 0, h.sign = 1;
     StandHero();
-    const int footsteps = World().seams.turn_footsteps;
+    const int footsteps = World().sounds.footsteps;
     Compile(std::string("[M]\nSTAY ") + c.word + "\nLET A 1\n");
     const int frames = Run("M");
     EXPECT_EQ(h.view, c.view);
@@ -132,7 +132,7 @@ TEST_F(Commands, StayTakesAFacingOrAStandingPicture) {
     EXPECT_FALSE(h.turning);
     // Without a turn the macro goes straight on; with one it waits for it.
     EXPECT_EQ(frames > 3, c.turns);
-    EXPECT_EQ(World().seams.turn_footsteps > footsteps, c.turns);
+    EXPECT_EQ(World().sounds.footsteps > footsteps, c.turns);
   }
 }
 

@@ -157,12 +157,12 @@ TEST_F(TurnPlayer, OneFootstepAtFrameTwoOfTheFirstEntryAtHalfTheScale) {
   ASSERT_TRUE(QueueTurn(h, 2, 1, 0, 1, false));  // four entries
   PlayTurnStep();
   PlayTurnStep();
-  EXPECT_EQ(World().seams.turn_footsteps, 0);
+  EXPECT_EQ(World().sounds.footsteps, 0);
   PlayTurnStep();
-  EXPECT_EQ(World().seams.turn_footsteps, 1);
-  EXPECT_FLOAT_EQ(World().seams.last_footstep_scale, 0.25f);
+  EXPECT_EQ(World().sounds.footsteps, 1);
+  EXPECT_FLOAT_EQ(World().sounds.last_footstep_scale, 0.25f);
   PlayToEnd();
-  EXPECT_EQ(World().seams.turn_footsteps, 1);
+  EXPECT_EQ(World().sounds.footsteps, 1);
 }
 
 TEST_F(TurnPlayer, FramesAreDrawnAtTheTurnSizeWithTheirShadows) {
