@@ -12,5 +12,6 @@ void Install(std::string_view keyword, script::CommandHandler handler);
 
 void InstallAnimaCommands();
 void InstallCharacterCommands();
+void InstallTalkCommands();
 
 }  // namespace vv::world

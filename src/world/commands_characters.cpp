@@ -352,6 +352,7 @@ void Install(std::string_view keyword, script::CommandHandler handler) {
 void InstallWorldCommands() {
   InstallAnimaCommands();
   InstallCharacterCommands();
+  InstallTalkCommands();
 }
 
 }  // namespace vv::world
