@@ -1,7 +1,8 @@
 // Costs of the actors' hot paths, each next to a memcpy of the same output
 // bytes ("ratio" = time / memcpy time): a character frame drawn as the hero
-// is (brightened, decoded, pre-scaled to 0.6 and mirrored, placed), and one
-// frame of anima steps in a busy scene (10 animas and a film stream).
+// is (brightened, decoded, pre-scaled to 0.6 and mirrored, placed), one
+// frame of anima steps in a busy scene (10 animas and a film stream), and a
+// five-line subtitle box opened over the scene.
 #include <benchmark/benchmark.h>
 
 #include "support/memcpy_ratio.h"
@@ -19,8 +20,12 @@
 #include "scene/scene_loader.h"
 #include "scene/scene_state.h"
 #include "script/interpreter.h"
+#include "shell/config.h"
 #include "world/animas.h"
 #include "world/character_draw.h"
+#include "world/subtitles.h"
+#include "world/talk.h"
+#include "world/talk_state.h"
 #include "world/world.h"
 #include "world/world_state.h"
 
@@ -170,5 +175,28 @@ void BM_StepAnimasBusyScene(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_StepAnimasBusyScene);
+
+void BM_SubtitleBoxFiveLines(benchmark::State& state) {
+  World w;
+  world::ResetTalking();
+  shell::SetConfigWord(shell::kCfgDialogOnOff, 1);
+  scene::Scenes().sceneFiles = nullptr;
+  scene::Scenes().globalFiles = nullptr;
+  world::SetTalkPoint(320, 300);
+  const std::string text =
+      "Ich habe den ganzen Tag auf dich gewartet, und jetzt kommst du hier herein, als ob nichts "
+      "gewesen waere. Weisst du eigentlich, wie spaet es ist? Der Wirt hat schon zweimal gefragt, "
+      "ob wir noch etwas bestellen wollen.";
+  world::SpeakRequest r;
+  r.text = text;
+  r.box_width = 400;
+  r.position = world::kSpeakAtPoint;
+  // Each line first takes the last one's box away, as a newer TALK does.
+  Measure(state, 640 * 480 * 2, [&] { world::Speak(r); });
+  state.counters["lines"] = world::WrapSubtitle(text, 400).count;
+  world::EndTalk();
+  world::ResetTalking();
+}
+BENCHMARK(BM_SubtitleBoxFiveLines);
 
 }  // namespace

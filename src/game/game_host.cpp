@@ -13,10 +13,13 @@
 #include "script/interpreter.h"
 #include "shell/window.h"
 #include "world/world.h"
+#include "world/talk.h"
 
 namespace vv::game {
 
 GameHost::GameHost() : script::GameScriptHost(scene::Scenes()) {}
+
+bool GameHost::DialogAnswerIs(int dialog, int answer) { return world::DialogAnswerIs(dialog, answer); }
 
 bool GameHost::HasItem(const char* name) { return name && game::HasItem(name); }
 

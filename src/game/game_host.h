@@ -1,9 +1,9 @@
 // The game's answers to the script interpreter: the variables and the game
-// clock of the loaded scene, the hero's items, the freeze flag, what the
-// loop read of the keyboard and the mouse this frame, the walk area and the
-// footprints, persons and areas, the persons that make the hero step aside,
-// and the on-screen report of an unknown command. The actors answer for the
-// hero and the persons.
+// clock of the loaded scene, the hero's items, the dialogue answers, the
+// freeze flag, what the loop read of the keyboard and the mouse this frame,
+// the walk area and the footprints, persons and areas, the persons that make
+// the hero step aside, and the on-screen report of an unknown command. The
+// actors answer for the hero and the persons.
 #pragma once
 
 #include "script/scene_names.h"
@@ -13,6 +13,7 @@ namespace vv::game {
 class GameHost : public script::GameScriptHost {
  public:
   GameHost();
+  bool DialogAnswerIs(int dialog, int answer) override;
   bool HasItem(const char* name) override;
   bool GameFrozen() override;
   int MouseX() override;

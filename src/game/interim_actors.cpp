@@ -1,12 +1,6 @@
-// Interim insertions and talking: an animation by name is only counted, nothing is ever said, and
-// a talk or dialogue a script starts ends in the frame it began.
+// Interim hero insertions and default reply: an animation by name is only
+// counted, and the hero's answer to an unusable item is counted, not said.
 #include "game/loop_seams_interim.h"
-#include "scene/scene_state.h"
-#include "scene/variables.h"
-#include "script/interpreter.h"
-#include "world/directions.h"
-#include "world/world.h"
-#include "world/world_state.h"
 
 namespace vv::game::interim {
 
@@ -18,15 +12,6 @@ void PlayHeroAnimation(const char* name) {
   r.lastHeroAnimation = name;
 }
 
-TalkShown NothingShown() { return {}; }
-void FinishEndedTalk() {}
-
-void StepTalk() {
-  const int slot = script::ActionSlot(script::ActionKind::Talk, 0);
-  if (slot >= 0 && script::Interp().owners[slot].macro >= 0) script::EndAction(script::ActionKind::Talk, 0);
-}
-
-void HideSubtitle() {}
 void GiveDefaultReply(int) { ++InterimCalls().defaultReplies; }
 
 }  // namespace vv::game::interim

@@ -7,6 +7,7 @@
 #include "game/end_movie.h"
 #include "game/interface_seams.h"
 #include "game/loop_seams_interim.h"
+#include "game/talk_seams.h"
 #include "world/animas.h"
 #include "world/world.h"
 
@@ -30,16 +31,11 @@ LoopSeams InterimSeams() {
   s.hero_walk_to = &world::ClickWalkTo;
   s.play_hero_animation = &PlayHeroAnimation;
   s.set_hero_brightness = &world::SetBrightness;
-  s.reset_scene_actors = &world::ResetWorldForScene;
   s.person_position = &world::PersonPosition;
   s.character_targets = &actors::CharacterTargets;
   s.step_hero = &actors::StepHero;
   s.step_persons = &actors::StepPersons;
   s.step_animas = &world::StepAnimas;
-  s.talk_shown = &NothingShown;
-  s.finish_ended_talk = &FinishEndedTalk;
-  s.step_talk = &StepTalk;
-  s.hide_subtitle = &HideSubtitle;
   s.give_default_reply = &GiveDefaultReply;
   s.action_ring_open = &ActionRingOpen;
   s.handle_action_ring = &HandleActionRing;
@@ -55,8 +51,9 @@ LoopSeams InterimSeams() {
   s.refresh_scene = &RefreshSceneAtOnce;
   s.stamp_element_shadow = &StampElementShadow;
   s.play_movie = &PlayEndMovie;
-  // Filled: the interface's menus, dialogs and text tool list.
+  // Filled: the interface's menus, dialogs and text tool list; talking.
   FillInterfaceSlots(s);
+  talk::FillTalkSlots(s);
   return s;
 }
 

@@ -9,13 +9,9 @@
 
 namespace vv::game::interim {
 
-// The hero's walking and insertions, and talking (interim_actors.cpp).
+// The hero's insertions and default reply (interim_actors.cpp).
 bool HeroLastAnimationFinished();
 void PlayHeroAnimation(const char* name);
-TalkShown NothingShown();
-void FinishEndedTalk();
-void StepTalk();
-void HideSubtitle();
 void GiveDefaultReply(int clicked_x);
 
 // Items, cursor and the action ring (interim_interface.cpp).

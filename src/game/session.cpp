@@ -20,6 +20,7 @@
 #include "game/saves.h"
 #include "game/scene_loop.h"
 #include "game/scene_switch.h"
+#include "game/talk_seams.h"
 #include "game/trace.h"
 #include "game/ui_text.h"
 #include "game/work_memory.h"
@@ -109,6 +110,7 @@ void MatchHeroOutfit() { Seams().match_hero_outfit(); }
 void InstallGameParts() {
   InstallGameHost();
   actors::InstallActorHooks();
+  talk::InstallTalkHooks();
   InstallGameCommands();
   InstallSceneHooks();
   LoadHooks& load = SaveLoadHooks();

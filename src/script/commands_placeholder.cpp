@@ -55,7 +55,7 @@ void Talk(Step& step) {
 
 void Dialog(Step& step) {
   Count(step);
-  BeginAction(step, ActionKind::Talk, 0, false, true);
+  BeginAction(step, ActionKind::Choice, 0, false, true);
 }
 
 void Take(Step& step) {

@@ -287,6 +287,7 @@ int ActionSlot(ActionKind kind, int index) {
       return index >= 0 && index < kScriptPersons ? 4 + kScriptPersons + index : -1;
     case ActionKind::Anima:
       return index >= 0 && index < kScriptAnimas ? 4 + 2 * kScriptPersons + index : -1;
+    case ActionKind::Choice: return kActionSlots - 1;
   }
   return -1;
 }

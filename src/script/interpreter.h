@@ -35,7 +35,9 @@ struct MacroRunState {
   int16_t last_command = -1;
 };
 
-enum class ActionKind : uint8_t { HeroWalk, HeroTurn, HeroInsertion, Talk, PersonWalk, PersonInsertion, Anima };
+// Talk is a spoken line; Choice a dialogue's choice list, which a line
+// said meanwhile must not take over.
+enum class ActionKind : uint8_t { HeroWalk, HeroTurn, HeroInsertion, Talk, PersonWalk, PersonInsertion, Anima, Choice };
 
 struct ActionOwner {
   int16_t macro = -1;    // -1: no action running
@@ -44,7 +46,7 @@ struct ActionOwner {
   bool waits = false;    // the owner stopped for this action ("-", DIALOG)
 };
 
-inline constexpr int kActionSlots = 4 + 2 * kScriptPersons + kScriptAnimas;
+inline constexpr int kActionSlots = 4 + 2 * kScriptPersons + kScriptAnimas + 1;
 
 struct AnimaEvent {
   int16_t anima = -1;

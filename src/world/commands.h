@@ -13,5 +13,6 @@ void Install(std::string_view keyword, script::CommandHandler handler);
 void InstallAnimaCommands();
 void InstallCharacterCommands();
 void InstallWalkingCommands();
+void InstallTalkCommands();
 
 }  // namespace vv::world

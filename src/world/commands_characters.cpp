@@ -329,6 +329,7 @@ void InstallWorldCommands() {
   InstallAnimaCommands();
   InstallCharacterCommands();
   InstallWalkingCommands();
+  InstallTalkCommands();
 }
 
 }  // namespace vv::world

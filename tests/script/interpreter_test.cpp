@@ -75,9 +75,12 @@ TEST_F(InterpreterTest, TalkAndDialogResumeDirectly) {
   Frames(1);
   EXPECT_FALSE(Ready("A"));
   EndAction(ActionKind::Talk, 0);
-  Frames(1);  // DIALOG always waits
+  Frames(1);  // DIALOG always waits, and only for its choice
   EXPECT_FALSE(Ready("A"));
   EndAction(ActionKind::Talk, 0);
+  Frames(1);
+  EXPECT_FALSE(Ready("A"));
+  EndAction(ActionKind::Choice, 0);
   Frames(1);
   EXPECT_EQ(host.vars[0], 1);
 }
