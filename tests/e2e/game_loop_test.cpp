@@ -14,12 +14,12 @@ namespace fs = std::filesystem;
 TEST_F(DemoGame, TheExitLeadsToTheAlleyWhoseLeftZoneScrollsBackToItsEnd) {
   const std::string replay =
       "500 move 15 400\n"      // over the exit "LEWO"
-      "800 click 15 400\n"
-      "1800 shot alley.png\n"  // the alley opens at its right end
-      "2000 move 10 400\n"     // the left scroll zone
-      "2300 click 10 400\n"
-      "4500 shot alley_left.png\n"
-      "4700 close\n";
+      "800 click 15 400\n"     // he walks there first
+      "2600 shot alley.png\n"  // the alley opens at its right end
+      "2800 move 10 400\n"     // the left scroll zone
+      "3100 click 10 400\n"
+      "8000 shot alley_left.png\n"
+      "8200 close\n";
   const Capture c = RunTwice(replay, {"alley.png", "alley_left.png"});
   EXPECT_EQ(c.outcome.exit_code, 1) << c.outcome.err;
   const std::string& t = c.trace;
@@ -32,10 +32,12 @@ TEST_F(DemoGame, TheExitLeadsToTheAlleyWhoseLeftZoneScrollsBackToItsEnd) {
   EXPECT_NE(Find(t, "scroll 376", alley), std::string::npos) << t;
   const size_t zone = Find(t, "cursor 20", alley);
   ASSERT_NE(zone, std::string::npos) << t;
-  // Both scroll points are set: the hero goes to the left one first.
-  const size_t walk = Find(t, "var VASKX 940 300", zone);
+  // Both scroll points are set: the hero walks to the left one while the
+  // view scrolls back to its end.
+  const size_t walk = t.find("walk search 940,430 300,430 ", zone);
   ASSERT_NE(walk, std::string::npos) << t;
   EXPECT_NE(Find(t, "scroll 0", walk), std::string::npos) << t;
+  EXPECT_NE(Find(t, "walk end 300,430", walk), std::string::npos) << t;
   ExpectGolden(dir_ / "alley.png", "sc035_from_sc034.png");
   ExpectGolden(dir_ / "alley_left.png", "sc035_scrolled_left.png");
 }
@@ -82,11 +84,11 @@ TEST_F(DemoGame, TheGateEndsTheGameWithTheOutroAndTheMainMenuFollows) {
   Settings("create --directory '" + dir_.string() + "'");
   const std::string replay =
       "500 move 150 250\n"  // the gate, with the view at 376
-      "800 click 150 250\n"
-      "6000 shot outro.png\n"
-      "6200 key ESCAPE\n"
-      "20000 shot menu.png\n"  // past the logos and the title
-      "20500 key ESCAPE\n";
+      "800 click 150 250\n"    // he walks to it and says his line first
+      "9000 shot outro.png\n"
+      "9200 key ESCAPE\n"
+      "23000 shot menu.png\n"  // past the logos and the title
+      "23500 key ESCAPE\n";
   const Capture c = RunTwice(replay, {"outro.png", "menu.png"}, true, "--scene SC035");
   EXPECT_EQ(c.outcome.exit_code, 0) << c.outcome.err;
   EXPECT_EQ(c.outcome.out.find("Bye"), std::string::npos) << c.outcome.out;
