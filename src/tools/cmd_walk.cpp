@@ -1,7 +1,7 @@
 // vvtool walk: the hero's path in a scene from one point to another, as the
 // game searches and plans it, with the search's figures; optionally the
 // scene's background with the walk-debug overlay as a PNG.
-#include <filesystem>
+#include <memory>
 #include <iostream>
 #include <string>
 
@@ -15,6 +15,7 @@
 #include "scene/scene_loader.h"
 #include "scene/scene_state.h"
 #include "tools/command.h"
+#include "tools/scene_archive.h"
 #include "world/directions.h"
 #include "world/walk_overlay.h"
 #include "world/walking.h"
@@ -34,8 +35,6 @@ constexpr const char* kUsage =
     "record a line, or one JSON document with --json. --png writes the scene's\n"
     "background with the walk-debug overlay (triangles, footprints, areas, lights,\n"
     "both paths). K is the scramble constant (0..255 or 0x..).\n";
-
-uint8_t GiveUp(int, const char*) { return 0; }
 
 bool ParsePoint(const std::string& text, world::Point16* out) {
   const size_t comma = text.find(',');
@@ -129,26 +128,10 @@ int Walk(Args& args) {
   if (mode_text != "0" && mode_text != "1") return Fail("walk: --mode is 0 or 1");
   if (args.size() != 2) return Fail("walk takes ARCHIVE and SCENE (see vvtool walk --help)");
 
-  const std::filesystem::path archive(args[0]);
-  if (!std::filesystem::is_regular_file(archive)) return Fail("walk: no file " + args[0]);
-  std::error_code ec;
-  const std::filesystem::path folder = archive.has_parent_path() ? archive.parent_path() : ".";
-  std::filesystem::current_path(folder, ec);
-  if (ec) return Fail("walk: cannot enter " + folder.string());
-  io::SetPakErrorHandler(&GiveUp);
-  const int index = io::OpenPak(archive.filename().string().c_str(), &GiveUp);
-  if (index < 0) return Fail("walk: " + args[0] + " is not a readable PAK archive");
-  scene::PakFileSource source(index);
+  std::unique_ptr<scene::PakFileSource> source;
+  const std::string load_error = LoadSceneFromArchive("walk", args[0], args[1], &source);
+  if (!load_error.empty()) return Fail(load_error);
   scene::SceneState& state = scene::Scenes();
-  state.sceneFiles = &source;
-  state.useDevices = false;
-  const scene::Status status = scene::LoadSceneInto(state, args[1]);
-  if (!status.ok()) {
-    std::string line = status.text;
-    for (char& c : line)
-      if (c == '\n') c = ' ';
-    return Fail("walk: " + line);
-  }
 
   // The hero at the start, with the scene's perspective, as a scene start leaves him.
   world::HeroState& hero = world::World().hero;
