@@ -42,6 +42,8 @@ void PrintHelp() {
       "  --movie NAME           developer aid: once start-up is done, play the movie a\n"
       "                         script would ask for as NAME (DEMO.AVX plays\n"
       "                         MOVIES\\DEMO16.AVX; OUTRO.AVX is the outro), then end\n"
+      "  --pictures-dir DIR     where F12 saves a picture of the screen (else the\n"
+      "                         desktop's pictures folder; headless: none without it)\n"
       "  --frame-times FILE     headless: a line per presented frame: its number and\n"
       "                         the virtual time in microseconds\n"
       "  --help                 show this text\n"
@@ -90,6 +92,8 @@ int main(int argc, char** argv) {
       options.session.startScene = value("--scene");
     } else if (a == "--load") {
       options.session.loadFile = value("--load");
+    } else if (a == "--pictures-dir") {
+      options.pictures_dir = value("--pictures-dir");
     } else if (a == "--trace") {
       options.session.tracePath = value("--trace");
     } else if (a == "--clock") {

@@ -16,6 +16,7 @@
 #include "io/file.h"
 #include "io/pak.h"
 #include "main/display_wiring.h"
+#include "main/player_screenshot.h"
 #include "main/movie_option.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
@@ -141,6 +142,7 @@ int RunProgram(const StartOptions& options) {
 
   // 13-14. Display: windowed when "InWindow" is non-zero, else full screen.
   StartDisplay(shell::Config().in_window == 0);
+  InstallPlayerScreenshot(options.pictures_dir, options.headless);
 
   // 15. The widget tables, waiting with the pump.
   game::InitWidgets(&shell::PumpMessages);

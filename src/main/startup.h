@@ -19,6 +19,7 @@ struct StartOptions {
   platform::HeadlessOptions headless_options;
   game::SessionOptions session;  // --scene, --load, --trace
   bool skip_menu = false;        // --new-game
+  std::string pictures_dir;      // --pictures-dir: where F12 puts its pictures
 };
 
 int RunProgram(const StartOptions& options);

@@ -26,6 +26,7 @@ enum class MsgKind : uint8_t {
   Paint,         // the window needs its picture again
   DisplayChange, // the desktop mode changed
   ToggleFullScreen,  // Alt+Enter: the player asks for the other display mode
+  Screenshot,        // F12: the player asks for a picture of the screen
 };
 
 struct Message {

@@ -31,6 +31,8 @@ struct DeviceHooks {
   int (*display_origin_x)() = nullptr;
   // Alt+Enter: switch between window and full screen through the mode set.
   void (*toggle_full_screen)() = nullptr;
+  // F12: save the visible picture for the player.
+  void (*screenshot)() = nullptr;
   // The desktop mode changed: the display must be set up again.
   void (*mark_display_lost)() = nullptr;
   // Whether a scene change is in progress (keeps sound up in ShutDownDevices).

@@ -133,6 +133,9 @@ void WindowProc(const platform::Message& msg) {
     case MsgKind::ToggleFullScreen:
       if (h.toggle_full_screen) h.toggle_full_screen();
       break;
+    case MsgKind::Screenshot:
+      if (h.screenshot) h.screenshot();
+      break;
     case MsgKind::Quit:
     case MsgKind::None:
       break;

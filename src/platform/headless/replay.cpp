@@ -11,6 +11,8 @@
 namespace vv::platform {
 namespace {
 
+constexpr int kScreenshotScan = 0x58;  // F12
+
 bool ParseButton(const std::string& word, int* button) {
   if (word == "left") *button = 0;
   else if (word == "right") *button = 1;
@@ -74,6 +76,13 @@ bool ParseReplay(const std::string& text, std::vector<ReplayEvent>* events, std:
       if (!(words >> name)) return fail(verb + " needs a key name");
       int scan = ScanCodeFromName(name);
       if (scan < 0) return fail("unknown key " + name);
+      if (scan == kScreenshotScan) {  // as the window does: F12 asks for the player's screenshot
+        if (verb != "keyup") {
+          ev.message = {MsgKind::Screenshot, 0, 0, 0, 0};
+          events->push_back(ev);
+        }
+        continue;
+      }
       ev.scan = static_cast<uint8_t>(scan);
       ev.ch = UsLayoutChar(scan, false);
       if (verb != "keyup") {

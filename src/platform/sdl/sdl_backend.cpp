@@ -299,6 +299,10 @@ class SdlBackend final : public Backend {
             if (!e.key.repeat) pending_.push_back({MsgKind::ToggleFullScreen, 0, 0, 0, 0});
             break;
           }
+          if (e.key.keysym.scancode == SDL_SCANCODE_F12) {  // the game leaves F12 unused
+            if (!e.key.repeat) pending_.push_back({MsgKind::Screenshot, 0, 0, 0, 0});
+            break;
+          }
           if (e.key.repeat) break;  // a held key is one press, as the buffered keyboard reports it
           uint8_t scan = SdlToScanCode(e.key.keysym.scancode);
           uint8_t ch = TakeTypedChar();
