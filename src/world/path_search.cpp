@@ -178,8 +178,15 @@ class Search {
     std::array<Ranked, kMaxCandidates> order;
     for (int i = 0; i < link.count; ++i)
       order[static_cast<size_t>(i)] = {Distance(p, link.points[static_cast<size_t>(i)]), link.points[static_cast<size_t>(i)]};
-    std::stable_sort(order.begin(), order.begin() + link.count,
-                     [](const Ranked& a, const Ranked& b) { return a.distance < b.distance; });
+    // Nearest first, equal distances in their order: an insertion sort of
+    // at most 15 points, which (unlike stable_sort) asks for no buffer.
+    for (int i = 1; i < link.count; ++i) {
+      const Ranked r = order[static_cast<size_t>(i)];
+      int j = i;
+      for (; j > 0 && order[static_cast<size_t>(j - 1)].distance > r.distance; --j)
+        order[static_cast<size_t>(j)] = order[static_cast<size_t>(j - 1)];
+      order[static_cast<size_t>(j)] = r;
+    }
     for (int i = 0; i < link.count; ++i) Visit(order[static_cast<size_t>(i)].point);
   }
 
