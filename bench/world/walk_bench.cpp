@@ -40,11 +40,6 @@ scene::WalkTriangle Sorted(Point16 a, Point16 b, Point16 c) {
 
 Point16 P(int x, int y) { return {static_cast<int16_t>(x), static_cast<int16_t>(y)}; }
 
-void AddRect(std::vector<scene::WalkTriangle>& out, int x0, int y0, int x1, int y1) {
-  out.push_back(Sorted(P(x0, y0), P(x1, y0), P(x0, y1)));
-  out.push_back(Sorted(P(x1, y0), P(x1, y1), P(x0, y1)));
-}
-
 // 10 x 5 cells of 60 pixels from (20, 200), inner corners jittered.
 std::vector<scene::WalkTriangle> OpenGrid() {
   std::mt19937 rng(5);

@@ -25,6 +25,13 @@ Palette PaletteFor(int outfit) {
     p.hair = {120, 110, 100};
     p.shirt = {180, 60, 50};
   }
+  if (outfit == 3) {  // the maid of the first scene
+    p.coat = {60, 70, 140};
+    p.trousers = {50, 55, 110};
+    p.hair = {210, 170, 70};
+    p.shirt = {235, 235, 230};
+    p.shoes = {70, 40, 30};
+  }
   if (outfit == 1) {
     p.coat = {70, 100, 50};
     p.trousers = {60, 80, 40};

@@ -16,7 +16,7 @@ struct HeroPose {
   float stride = 1;      // 0 standing still, 1 full stride
   float reach = 0;       // 0..1: the right arm reaches forward and down (gestures)
   float raise = 0;       // 0..1: the right arm lifts forward to shoulder height (shooting, hitting)
-  int outfit = 0;        // 0 travelling clothes, 1 uniform, 2 the innkeeper
+  int outfit = 0;        // 0 travelling clothes, 1 uniform, 2 the innkeeper, 3 the maid
 };
 
 struct HeroFrame {

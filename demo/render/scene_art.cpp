@@ -62,6 +62,20 @@ Canvas Crate() {
   return c;
 }
 
+// A flower bed: an earth ellipse in a ring of stones, flowers on it.
+Canvas FlowerBed() {
+  Canvas c(100, 46);
+  c.Ellipse(50, 28, 49, 17, {120, 120, 115});
+  c.Ellipse(50, 28, 45, 14, {90, 60, 40});
+  const Rgb petals[3] = {{220, 60, 80}, {240, 200, 60}, {230, 230, 240}};
+  for (int i = 0; i < 14; ++i) {
+    const int x = 14 + (i * 37) % 72, y = 8 + (i * 11) % 26;
+    c.Rect(x, y + 4, 2, 8, {50, 110, 50});
+    c.Ellipse(x + 1, y + 3, 4, 3, petals[i % 3]);
+  }
+  return c;
+}
+
 Canvas Fountain(int frame) {
   Canvas c(100, 120);
   c.Polygon({{0, 90}, {100, 90}, {90, 120}, {10, 120}}, {150, 150, 160});
@@ -143,6 +157,7 @@ void EmitCourtyard(Output& out) {
   out.Picture(t, "KLUCZ", Key(), "bm");
   out.Picture(t, "FLASZKA", Bottle(), "bm");
   out.Picture(t, "SKRZYNIA", Crate(), "pbm");
+  out.Picture(t, "KLOMB", FlowerBed(), "bm");
 
   std::vector<std::string> cat;
   for (int f = 0; f < 8; ++f) {
@@ -156,6 +171,14 @@ void EmitCourtyard(Output& out) {
   out.Picture(t, "WIRT02.PBM", Person(0, 0.25f, 2).image, "pbm");
   out.Picture(t, "WIRT11.PBM", Person(45, 0, 2).image, "pbm");
   out.Picture(t, "WIRT12.PBM", Person(45, 0.25f, 2).image, "pbm");
+  // The maid walks toward the viewer, left, away and right (directions 0,
+  // 2, 4, 6), six frames of a stride each; the others fall back on these.
+  for (const int dir : {0, 2, 4, 6})
+    for (int f = 0; f < 6; ++f) {
+      HeroPose p;
+      p.facing = dir * 45.f, p.phase = f / 6.f, p.stride = 1, p.outfit = 3;
+      out.Picture(t, "MAG" + std::to_string(dir) + std::to_string(f + 1) + ".PBM", RenderHero(p).image, "pbm");
+    }
 
   // The innkeeper's face panel: round face, moustache, apron collar.
   const Rgb skin{225, 170, 130}, hair{120, 110, 100};

@@ -1,4 +1,4 @@
-// EFFECT, EFFECTVOLUME, WAITWHILEEFFECT, WALKEFFECT, UNLOCKCANAL, MUSIC and
+// EFFECT, EFFECTVOLUME, WAITWHILEEFFECT, UNLOCKCANAL, MUSIC and
 // MUSICVOLUME, through the effect channels and the music of the sound layer;
 // the scene's sounds are what their sound numbers name.
 #include "audio/effects.h"
@@ -38,20 +38,6 @@ void WaitWhileEffect(script::Step& step) {
   if (step.cmd.Arg(2) >= 0 && audio::EffectChannelOf(step.cmd.Arg(2)) != 0) script::RepeatStep(step);
 }
 
-// The hero has two step sounds (slot 0 or 1); a person eighteen, each set
-// while "on" is at least 1 and removed otherwise.
-void WalkEffect(script::Step& step) {
-  const script::CommandRecord& c = step.cmd;
-  const int person = c.Arg(4), slot = c.Arg(1);
-  const int16_t sound = c.Arg(5);
-  StepSoundTable& t = Loop().stepSounds;
-  if (person == script::kHeroPerson) {
-    if (slot >= 0 && slot < kHeroStepSounds) t.hero[size_t(slot)] = sound;
-  } else if (person >= 0 && person < script::kScriptPersons && slot >= 0 && slot < kPersonStepSounds) {
-    t.persons[size_t(person)][size_t(slot)] = c.Arg(3) >= 1 ? sound : int16_t{-1};
-  }
-}
-
 void UnlockCanal(script::Step& step) { audio::UnlockChannel(step.cmd.Arg(1)); }
 
 // The command waits while the old track fades out. Without a sound device
@@ -77,7 +63,6 @@ void InstallSoundCommands() {
   InstallCommand("EFFECT", &Effect);
   InstallCommand("EFFECTVOLUME", &EffectVolume);
   InstallCommand("WAITWHILEEFFECT", &WaitWhileEffect);
-  InstallCommand("WALKEFFECT", &WalkEffect);
   InstallCommand("UNLOCKCANAL", &UnlockCanal);
   InstallCommand("MUSIC", &Music);
   InstallCommand("MUSICVOLUME", &MusicVolume);

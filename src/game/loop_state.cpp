@@ -9,11 +9,6 @@ namespace {
 LoopState g_loop;
 }
 
-StepSoundTable::StepSoundTable() {
-  hero.fill(-1);
-  for (auto& p : persons) p.fill(-1);
-}
-
 LoopState& Loop() { return g_loop; }
 
 void ResetLoop() {
@@ -29,7 +24,6 @@ void ResetLoopForScene() {
   l.scrollPointLeft = l.scrollPointRight = {kUnsetScrollPoint, kUnsetScrollPoint};
   l.scrollMarginLeft = l.scrollMarginRight = kDefaultScrollMargin;
   l.elementHidden.fill(false);
-  l.stepSounds = StepSoundTable{};
   l.menuRequested = false;
   for (std::vector<uint16_t>& p : l.mixPictures) std::vector<uint16_t>().swap(p);
   SetAreaName(l, kNoAreaName);

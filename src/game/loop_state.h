@@ -20,17 +20,8 @@ inline constexpr int kIdleFramesFirst = 1500;  // an idle animation plays above 
 inline constexpr int kIdleFramesAfter = 700;   // and the count starts again here
 inline constexpr int16_t kUnsetScrollPoint = -1000;
 inline constexpr int16_t kDefaultScrollMargin = 120;
-inline constexpr int kHeroStepSounds = 2;
-inline constexpr int kPersonStepSounds = 18;
 // "No area under the cursor" is the name of twelve blanks.
 inline constexpr std::string_view kNoAreaName = "            ";
-
-// The footsteps WALKEFFECT sets: sound numbers, -1 for none. Walking reads them.
-struct StepSoundTable {
-  std::array<int16_t, kHeroStepSounds> hero;
-  std::array<std::array<int16_t, kPersonStepSounds>, script::kScriptPersons> persons;
-  StepSoundTable();
-};
 
 struct LoopState {
   // CursorPoint: the point a click acts on (scene coordinates).
@@ -57,7 +48,6 @@ struct LoopState {
   bool crossFadeRequested = false;  // REFRESHSCREEN, a load, a new game
   // HIDEE marks: the scene's first drawing leaves these elements out.
   std::array<bool, scene::kMaxElements> elementHidden{};
-  StepSoundTable stepSounds;
   // The cursor frame ("RAMKA.BM") where it was last put; parked at (0, 500).
   bool cursorFrameParked = true;
   int cursorFrameX = 0, cursorFrameY = 0;

@@ -69,16 +69,21 @@ int Candidates(const scene::WalkTriangle& t, const scene::WalkTriangle& u, std::
 class Search {
  public:
   Search(const WalkMap& map, const TriangleLinks& links, const SearchLimits& limits, Path* out)
-      : map_(map), tri_(map.triangles.first(std::min<size_t>(map.triangles.size(), kMaxWalkTriangles))), links_(links), limits_(limits), out_(out),
+      : map_(map),
+        tri_(map.triangles.first(std::min<size_t>(map.triangles.size(), kMaxWalkTriangles))),
+        links_(links),
+        grid_(links.grid),
+        limits_(limits),
+        out_(out),
         start_(limits.clock ? limits.clock() : 0) {}
 
   void Run(Point16 from, Point16 to) {
     out_->count = 0;
     if (!InArea(to)) return;
-    target_ = to;
+    Aim(to);
     Visit(from);
     if (!InArea(from)) return;
-    target_ = from;
+    Aim(from);
     const int32_t before = best_;
     Visit(to);
     if (best_ < before) {
@@ -95,6 +100,14 @@ class Search {
 
  private:
   bool InArea(Point16 p) const { return PointInWalkArea(map_, p.x, p.y) != 0; }
+
+  // Which triangles hold the target is asked at every step that reaches a
+  // triangle; it does not change while the search runs one way.
+  void Aim(Point16 target) {
+    target_ = target;
+    target_in_.fill(false);
+    for (const uint8_t t : grid_.Near(target)) target_in_[t] = Holds(tri_[t], target);
+  }
 
   // A search that cannot finish is cut whether or not it has a path yet.
   bool Cut() {
@@ -131,29 +144,29 @@ class Search {
   }
 
   void Expand(Point16 p, int32_t so_far) {
-    const int n = static_cast<int>(tri_.size());
-    for (int t = 0; t < n && report_.cut == SearchCut::None; ++t) {
-      const scene::WalkTriangle& tt = tri_[static_cast<size_t>(t)];
-      if (visited_[static_cast<size_t>(t)] || !Holds(tt, p)) continue;
-      visited_[static_cast<size_t>(t)] = true;
-      if (Holds(tt, target_)) {
+    for (const uint8_t t : grid_.Near(p)) {
+      if (report_.cut != SearchCut::None) break;
+      const scene::WalkTriangle& tt = tri_[t];
+      if (visited_[t] || !Holds(tt, p)) continue;
+      visited_[t] = true;
+      if (target_in_[t]) {
         stack_[static_cast<size_t>(depth_)] = target_;
         Record(so_far + Distance(p, target_));
-        visited_[static_cast<size_t>(t)] = false;
+        visited_[t] = false;
         break;
       }
       for (size_t e = 0; e < 3; ++e) {
         const auto q = Crossing(p, target_, tt.corners[e], tt.corners[(e + 1) % 3]);
         if (!q) continue;
-        for (int u = 0; u < n; ++u)
-          if (!visited_[static_cast<size_t>(u)] && Holds(tri_[static_cast<size_t>(u)], *q)) Visit(*q);
+        for (const uint8_t u : grid_.Near(*q))
+          if (!visited_[u] && Holds(tri_[u], *q)) Visit(*q);
       }
-      for (int l = links_.first[static_cast<size_t>(t)]; l < links_.first[static_cast<size_t>(t) + 1]; ++l) {
+      for (int l = links_.first[t]; l < links_.first[static_cast<size_t>(t) + 1]; ++l) {
         const TriangleLink& link = links_.links[static_cast<size_t>(l)];
         if (visited_[link.to]) continue;
         VisitNearestFirst(p, link);
       }
-      visited_[static_cast<size_t>(t)] = false;
+      visited_[t] = false;
     }
   }
 
@@ -165,14 +178,22 @@ class Search {
     std::array<Ranked, kMaxCandidates> order;
     for (int i = 0; i < link.count; ++i)
       order[static_cast<size_t>(i)] = {Distance(p, link.points[static_cast<size_t>(i)]), link.points[static_cast<size_t>(i)]};
-    std::stable_sort(order.begin(), order.begin() + link.count,
-                     [](const Ranked& a, const Ranked& b) { return a.distance < b.distance; });
+    // Nearest first, equal distances in their order: an insertion sort of
+    // at most 15 points, which (unlike stable_sort) asks for no buffer.
+    for (int i = 1; i < link.count; ++i) {
+      const Ranked r = order[static_cast<size_t>(i)];
+      int j = i;
+      for (; j > 0 && order[static_cast<size_t>(j - 1)].distance > r.distance; --j)
+        order[static_cast<size_t>(j)] = order[static_cast<size_t>(j - 1)];
+      order[static_cast<size_t>(j)] = r;
+    }
     for (int i = 0; i < link.count; ++i) Visit(order[static_cast<size_t>(i)].point);
   }
 
   const WalkMap& map_;
   std::span<const scene::WalkTriangle> tri_;
   const TriangleLinks& links_;
+  const TriangleGrid& grid_;
   const SearchLimits& limits_;
   Path* out_;
   uint32_t start_;
@@ -183,6 +204,7 @@ class Search {
   std::array<Point16, kRawPathPoints> stack_{};
   std::array<int32_t, kRawPathPoints> length_{};
   std::array<bool, kMaxWalkTriangles> visited_{};
+  std::array<bool, kMaxWalkTriangles> target_in_{};
   SearchReport report_;
 };
 
@@ -205,6 +227,55 @@ void Path::Remove(int first, int last) {
   count -= last - first + 1;
 }
 
+namespace {
+
+// The smallest shift that makes `span` pixels fit in kGridCells cells.
+int CellShift(int span) {
+  int shift = 0;
+  while ((span >> shift) >= kGridCells) ++shift;
+  return shift;
+}
+
+TriangleGrid BuildGrid(const std::array<Box, kMaxWalkTriangles>& boxes, int n) {
+  TriangleGrid g;
+  if (n == 0) return g;
+  Box all = boxes[0];
+  for (int t = 1; t < n; ++t) {
+    const Box& b = boxes[static_cast<size_t>(t)];
+    all = {std::min(all.x0, b.x0), std::min(all.y0, b.y0), std::max(all.x1, b.x1), std::max(all.y1, b.y1)};
+  }
+  g.x0 = all.x0;
+  g.y0 = all.y0;
+  g.shift_x = CellShift(all.x1 - all.x0);
+  g.shift_y = CellShift(all.y1 - all.y0);
+  g.cols = ((all.x1 - all.x0) >> g.shift_x) + 1;
+  g.rows = ((all.y1 - all.y0) >> g.shift_y) + 1;
+  g.first.assign(static_cast<size_t>(g.cols * g.rows + 1), 0);
+  for (int r = 0; r < g.rows; ++r)
+    for (int c = 0; c < g.cols; ++c) {
+      const int cell = r * g.cols + c;
+      g.first[static_cast<size_t>(cell)] = static_cast<uint16_t>(g.triangles.size());
+      for (int t = 0; t < n; ++t) {
+        const Box& b = boxes[static_cast<size_t>(t)];
+        if (((b.x0 - g.x0) >> g.shift_x) <= c && c <= ((b.x1 - g.x0) >> g.shift_x) &&
+            ((b.y0 - g.y0) >> g.shift_y) <= r && r <= ((b.y1 - g.y0) >> g.shift_y))
+          g.triangles.push_back(static_cast<uint8_t>(t));
+      }
+    }
+  g.first.back() = static_cast<uint16_t>(g.triangles.size());
+  return g;
+}
+
+}  // namespace
+
+std::span<const uint8_t> TriangleGrid::Near(Point16 p) const {
+  if (p.x < x0 || p.y < y0 || first.empty()) return {};
+  const int c = (p.x - x0) >> shift_x, r = (p.y - y0) >> shift_y;
+  if (c >= cols || r >= rows) return {};
+  const size_t cell = static_cast<size_t>(r * cols + c);
+  return {triangles.data() + first[cell], static_cast<size_t>(first[cell + 1] - first[cell])};
+}
+
 TriangleLinks BuildTriangleLinks(std::span<const scene::WalkTriangle> triangles) {
   TriangleLinks out;
   const int n = static_cast<int>(std::min<size_t>(triangles.size(), kMaxWalkTriangles));
@@ -221,6 +292,7 @@ TriangleLinks BuildTriangleLinks(std::span<const scene::WalkTriangle> triangles)
     }
   }
   for (int t = n; t <= kMaxWalkTriangles; ++t) out.first[static_cast<size_t>(t)] = static_cast<uint16_t>(out.links.size());
+  out.grid = BuildGrid(boxes, n);
   return out;
 }
 

@@ -54,9 +54,25 @@ struct TriangleLink {
   std::array<Point16, kMaxCandidates> points{};
 };
 
+// The triangles that may hold a point, by cells of the triangles' bounding
+// box: each cell lists, in index order, the triangles whose box reaches into
+// it, so a search asks only those instead of every triangle.
+inline constexpr int kGridCells = 16;  // at most this many cells across and down
+struct TriangleGrid {
+  int x0 = 0, y0 = 0;            // the box's top left corner
+  int shift_x = 0, shift_y = 0;  // a cell is 1 << shift pixels wide and high
+  int cols = 0, rows = 0;
+  std::vector<uint16_t> first;   // triangles of cell c: [first[c], first[c + 1])
+  std::vector<uint8_t> triangles;
+
+  // The triangles of the point's cell, ascending; none outside the box.
+  std::span<const uint8_t> Near(Point16 p) const;
+};
+
 struct TriangleLinks {
   std::vector<TriangleLink> links;                 // grouped by t, each group by u ascending
   std::array<uint16_t, kMaxWalkTriangles + 1> first{};  // links of t: [first[t], first[t + 1])
+  TriangleGrid grid;
 };
 
 TriangleLinks BuildTriangleLinks(std::span<const scene::WalkTriangle> triangles);

@@ -214,7 +214,7 @@ TEST_F(LoopCommands, TheHostAnswersFootprintsAndTheFramesTypedCharacter) {
 
 TEST_F(LoopCommands, FootstepsAndEffectsGoToTheirTables) {
   testing::RichScene s =
-      Yard("[INIT]\nWALKEFFECT VASK 1 KROK2.SND\nWALKEFFECT VASK 5 KROK2.SND\nEFFECT DOOR.SND 0 0 40\n"
+      Yard("[INIT]\nWALKEFFECT VASK 0 KROK2.SND\nWALKEFFECT VASK 5 DOOR.SND\nEFFECT DOOR.SND 0 0 40\n"
            "ACTIVEMACRO WAIT\n[WAIT]\nUNLOCK\nWAITWHILEEFFECT DOOR.SND\nLET DONE 1\n[STOP]\nEFFECTVOLUME DOOR.SND 0 0\n"
            "EFFECTVOLUME DOOR.SND 0 0\n");
   s.sounds = {"KROK1.SND", "KROK2.SND", "DOOR.SND"};
@@ -222,8 +222,10 @@ TEST_F(LoopCommands, FootstepsAndEffectsGoToTheirTables) {
   shell::SetConfigWord(shell::kCfgSFXVol, 64);
   ASSERT_EQ(audio::OpenSoundDeviceOn(audio::testing::TestPort(), nullptr), 0);
   RunInit(3);
-  EXPECT_EQ(Loop().stepSounds.hero[1], 1);
-  EXPECT_EQ(Loop().stepSounds.hero[0], -1);
+  // The walking's own table: the first step sound is now the second one,
+  // and slot 5 (the hero has two) changed nothing.
+  EXPECT_EQ(world::World().walk.hero_step_sounds[0], 1);
+  EXPECT_EQ(world::World().walk.hero_step_sounds[1], 1);
   EXPECT_EQ(audio::Sound().effects[1].sound, 2) << "channel 0 plays on the left";
   EXPECT_EQ(audio::Sound().effects[2].sound, 2) << "and on the right";
   RunFrames(5);

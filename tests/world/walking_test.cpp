@@ -136,6 +136,30 @@ TEST_F(Walking, APersonOfDelayThreeStepsEveryThirdTickAndArrivesWithinTenByFive)
   EXPECT_FALSE(p.walking);
 }
 
+TEST_F(Walking, WalkEffectGivesAPersonsFramesTheirStepSounds) {
+  scene::SoundTable& sounds = scene::Scenes().sounds;
+  sounds.sounds[0].name.Set("KROK1.SND");
+  sounds.sounds[1].name.Set("KROK2.SND");
+  sounds.count = 2;
+  // Frame 0 set and removed again ("on" below 1), frames 1 and 2 set.
+  Compile("[M]\nWALKEFFECT WIRT 0 KROK1.SND 0 1 0\nWALKEFFECT WIRT 1 KROK2.SND 0 1 0\n"
+          "WALKEFFECT WIRT 2 KROK1.SND 0 1 0\nWALKEFFECT WIRT 0 KROK1.SND 0 0 0\n");
+  Start("M");
+  for (int i = 0; i < 10 && Active("M"); ++i) Frame();
+  ASSERT_FALSE(Active("M"));
+  Person& p = World().persons[wirt];
+  p.x = 200, p.y = 400, p.step_delay = 1, p.speed = 4;
+  PersonWalkTo(wirt, 600, 400, -1, nullptr);
+  std::vector<int> heard;  // the sound of each step, -1 for none
+  for (int step = 0; step < 8; ++step) {
+    const int before = World().sounds.footsteps;
+    Frame(1);
+    heard.push_back(World().sounds.footsteps == before ? -1 : World().sounds.last_footstep_sound);
+  }
+  // Four frames a cycle: silent, KROK2, KROK1, silent.
+  EXPECT_EQ(heard, (std::vector<int>{-1, 1, 0, -1, -1, 1, 0, -1}));
+}
+
 TEST_F(Walking, APersonWalkingAtTheHeroMakesHimStepAside) {
   Person& p = World().persons[wirt];
   p.x = 100, p.y = 335, p.step_delay = 1, p.speed = 12;
