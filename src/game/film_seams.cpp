@@ -11,7 +11,9 @@
 namespace vv::game {
 namespace {
 
-void CloseRing() { Seams().close_action_ring(); }
+void CloseRing() {
+  if (Seams().action_ring_open()) Seams().close_action_ring();
+}
 
 void HideCursor() {
   const GameState& g = Game();
@@ -32,6 +34,8 @@ std::span<const uint8_t> FramePicture(int k) {
 
 bool Frozen() { return Game().gameFrozen; }
 
+int ScrollX() { return Game().scrollX; }
+
 }  // namespace
 
 void FillFilmSlots(LoopSeams& s) { s.refresh_scene = &RefreshScene; }
@@ -43,6 +47,7 @@ void InstallFilmHooks() {
   h.circle_mask = &CircleMask;
   h.frame_picture = &FramePicture;
   h.frozen = &Frozen;
+  h.scroll_x = &ScrollX;
 }
 
 }  // namespace vv::game

@@ -290,7 +290,10 @@ void DrawBevelledFrame(const FilmWindow& win) {
   gfx::RestoreRect(x, y, w, h, w, 0, 0, f.capture.data());
 }
 
-int ViewScrollX() { return gfx::Display().view_offset_x; }
+int ViewScrollX() {
+  const FilmHooks& h = Storage().hooks;
+  return h.scroll_x ? h.scroll_x() : gfx::Display().view_offset_x;
+}
 
 void RemoveWindow(const FilmWindow& win) {
   FilmsState& f = Storage();

@@ -45,6 +45,7 @@ struct FilmHooks {
   bool (*circle_mask)(int size_index, gfx::CircleMask* out) = nullptr;
   std::span<const uint8_t> (*frame_picture)(int size_index) = nullptr;  // a packed ".PBM"
   bool (*frozen)() = nullptr;
+  int (*scroll_x)() = nullptr;  // the main loop's ScrollX (else the display's origin)
   void (*trace)(const std::string& line) = nullptr;
 };
 
