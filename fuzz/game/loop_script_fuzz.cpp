@@ -3,7 +3,9 @@
 // of clicks, pointer moves and keys read from the same bytes. Scene changes
 // go between two copies of the scene. Inputs that could only end the
 // program (a full macro table, the exit commands, a scene that is not
-// there) are passed over: the process exit is not what is tested here.
+// there, a scene film the scene does not have) are passed over: the
+// process exit is not what is tested here. Scene starts draw at once: a
+// cross-fade would spend 2.24 s of every run waiting.
 #include <unistd.h>
 
 #include <cstdint>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "audio/sound_format.h"
+#include "game/film_seams.h"
 #include "game/game_commands.h"
 #include "game/game_state.h"
 #include "game/game_tick.h"
@@ -169,7 +172,8 @@ bool Playable(const uint8_t* data, size_t size) {
   if (!script::CompileScript(data, size, names, tables).ok()) return false;
   const int16_t go_to = script::FindKeyword("GOTOSCENE");
   const int16_t ends[] = {script::FindKeyword("EXITGAME"), script::FindKeyword("EXITTODOS"),
-                          script::FindKeyword("GAMEOVER")};
+                          script::FindKeyword("GAMEOVER"), script::FindKeyword("RUNFILM"),
+                          script::FindKeyword("RUNFILMP")};
   for (int i = 0; i < tables.command_count; ++i) {
     const script::CommandRecord& c = tables.commands[size_t(i)];
     for (int16_t e : ends)
@@ -185,6 +189,7 @@ uint8_t GiveUp(int, const char*) { return 0; }
 
 void ResetAll() {
   game::ResetGameLayer();
+  game::Seams().refresh_scene = &game::RefreshScenePlain;
   io::Paks().default_handler = &GiveUp;
 }
 

@@ -5,6 +5,7 @@
 
 #include "game/actor_seams.h"
 #include "game/end_movie.h"
+#include "game/film_seams.h"
 #include "game/interface_seams.h"
 #include "game/loop_seams_interim.h"
 #include "game/talk_seams.h"
@@ -48,12 +49,12 @@ LoopSeams InterimSeams() {
   s.update_cursor = &UpdateCursor;
   s.cursor_morphing = &CursorMorphing;
   s.draw_cursor = &DrawCursor;
-  s.refresh_scene = &RefreshSceneAtOnce;
   s.stamp_element_shadow = &StampElementShadow;
   s.play_movie = &PlayEndMovie;
   // Filled: the interface's menus, dialogs and text tool list; talking.
   FillInterfaceSlots(s);
   talk::FillTalkSlots(s);
+  FillFilmSlots(s);
   return s;
 }
 

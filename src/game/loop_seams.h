@@ -121,7 +121,6 @@ struct InterimCallRecord {
   std::string lastNameLabel;
   int defaultReplies = 0;
   int shadowStamps = 0;
-  int sceneRefreshes = 0;
 };
 InterimCallRecord& InterimCalls();
 

@@ -30,8 +30,4 @@ bool CursorMorphing();
 void DrawCursor();
 void StampElementShadow(int element, int dx, int dy, int darkness);
 
-// A working interim version: the scene's first drawing without a
-// cross-fade (refresh_scene.cpp).
-void RefreshSceneAtOnce();
-
 }  // namespace vv::game::interim

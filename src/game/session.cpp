@@ -8,6 +8,7 @@
 
 #include "game/actor_seams.h"
 #include "game/archives.h"
+#include "game/film_seams.h"
 #include "game/game_commands.h"
 #include "game/game_host.h"
 #include "game/game_state.h"
@@ -111,6 +112,7 @@ void InstallGameParts() {
   InstallGameHost();
   actors::InstallActorHooks();
   talk::InstallTalkHooks();
+  InstallFilmHooks();
   InstallGameCommands();
   InstallSceneHooks();
   LoadHooks& load = SaveLoadHooks();

@@ -11,6 +11,7 @@
 #include "scene/scene_state.h"
 #include "scene/variables.h"
 #include "script/interpreter.h"
+#include "world/films.h"
 #include "world/walking.h"
 #include "world/world.h"
 
@@ -60,6 +61,7 @@ bool OpenTrace(const std::string& path) {
   if (State().file) {
     script::Interp().activation_observer = &TraceMacroStart;
     world::Walking().trace = &Line;
+    world::Films().hooks.trace = &Line;
   }
   return State().file != nullptr;
 }
@@ -70,7 +72,10 @@ void CloseTrace() {
   t = TraceState{};
   if (script::Interp().activation_observer == &TraceMacroStart) script::Interp().activation_observer = nullptr;
   world::Walking().trace = nullptr;
+  world::Films().hooks.trace = nullptr;
 }
+
+void TraceCrossFade() { Line("cross-fade"); }
 
 bool Tracing() { return State().file != nullptr; }
 

@@ -36,5 +36,7 @@ void TraceCursorAndScroll();
 // when it differs from the one last written for that character; a scene
 // start has them all written again.
 void TraceActors();
+// The scene start fades from the last picture.
+void TraceCrossFade();
 
 }  // namespace vv::game

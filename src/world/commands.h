@@ -14,5 +14,6 @@ void InstallAnimaCommands();
 void InstallCharacterCommands();
 void InstallWalkingCommands();
 void InstallTalkCommands();
+void InstallFilmCommands();
 
 }  // namespace vv::world

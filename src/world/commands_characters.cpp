@@ -330,6 +330,7 @@ void InstallWorldCommands() {
   InstallCharacterCommands();
   InstallWalkingCommands();
   InstallTalkCommands();
+  InstallFilmCommands();
 }
 
 }  // namespace vv::world

@@ -9,6 +9,7 @@
 #include "world/animas.h"
 #include "world/character_draw.h"
 #include "world/directions.h"
+#include "world/films.h"
 #include "world/world.h"
 
 namespace vv::world {
@@ -133,6 +134,7 @@ void ResetWorld() {
   w.counters.path_clock.store(0);
   w.seams = SeamLog{};
   w.sounds = SoundLog{};
+  ResetFilms();
 }
 
 namespace {

@@ -15,11 +15,11 @@ TEST_F(DemoGame, TheExitLeadsToTheAlleyWhoseLeftZoneScrollsBackToItsEnd) {
   const std::string replay =
       "500 move 15 400\n"      // over the exit "LEWO"
       "800 click 15 400\n"     // he walks there first
-      "2600 shot alley.png\n"  // the alley opens at its right end
-      "2800 move 10 400\n"     // the left scroll zone
-      "3100 click 10 400\n"
-      "8000 shot alley_left.png\n"
-      "8200 close\n";
+      "4900 shot alley.png\n"  // the alley has faded in (2.24 s) at its right end
+      "5100 move 10 400\n"     // the left scroll zone
+      "5400 click 10 400\n"
+      "10300 shot alley_left.png\n"
+      "10500 close\n";
   const Capture c = RunTwice(replay, {"alley.png", "alley_left.png"});
   EXPECT_EQ(c.outcome.exit_code, 1) << c.outcome.err;
   const std::string& t = c.trace;
@@ -29,6 +29,7 @@ TEST_F(DemoGame, TheExitLeadsToTheAlleyWhoseLeftZoneScrollsBackToItsEnd) {
   ASSERT_NE(click, std::string::npos) << t;
   const size_t alley = Find(t, "scene SC035.CCG", click);
   ASSERT_NE(alley, std::string::npos) << t;
+  EXPECT_NE(Find(t, "cross-fade", alley), std::string::npos) << "REFRESHSCREEN before GOTOSCENE: " << t;
   EXPECT_NE(Find(t, "scroll 376", alley), std::string::npos) << t;
   const size_t zone = Find(t, "cursor 20", alley);
   ASSERT_NE(zone, std::string::npos) << t;
