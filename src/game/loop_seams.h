@@ -115,10 +115,6 @@ struct InterimCallRecord {
   int heroAnimations = 0;
   std::string lastHeroAnimation;
   int actionRings = 0;
-  int heldItemClicks = 0;
-  int inventoryScreens = 0;
-  int nameLabels = 0;
-  std::string lastNameLabel;
   int defaultReplies = 0;
   int shadowStamps = 0;
   int sceneRefreshes = 0;

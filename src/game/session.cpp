@@ -8,6 +8,7 @@
 
 #include "game/actor_seams.h"
 #include "game/archives.h"
+#include "game/commands_items.h"
 #include "game/game_commands.h"
 #include "game/game_host.h"
 #include "game/game_state.h"
@@ -15,6 +16,8 @@
 #include "game/global_assets.h"
 #include "game/ingame_menu.h"
 #include "game/inventory.h"
+#include "game/inventory_screen.h"
+#include "game/name_label.h"
 #include "game/loop_state.h"
 #include "game/loop_seams.h"
 #include "game/saves.h"
@@ -112,6 +115,7 @@ void InstallGameParts() {
   actors::InstallActorHooks();
   talk::InstallTalkHooks();
   InstallGameCommands();
+  InstallItemCommands();
   InstallSceneHooks();
   LoadHooks& load = SaveLoadHooks();
   load.match_outfit = &MatchHeroOutfit;
@@ -137,6 +141,8 @@ void ResetGameLayer() {
   ResetLoop();
   ResetTicks();
   ResetInventory();
+  ResetInventoryScreen();
+  ResetNameLabel();
   scene::ResetScene();
   script::ResetInterpreter();
   gfx::ResetSpriteLayer();
