@@ -43,9 +43,11 @@ bool ElementPixels(int element, std::vector<uint16_t>* pixels, int* w, int* h) {
   *w = scene::ImageWidth(bytes.data());
   *h = scene::ImageHeight(bytes.data());
   const size_t count = size_t(*w) * size_t(*h);
+  // Sizes are checked before anything is allocated for them.
+  const bool eight = e.kind == 8 && !e.from8Bit && !e.filmSlot;
+  if (bytes.size() < (eight ? scene::kImage8HeaderSize + count : scene::kImage16HeaderSize + 2 * count)) return false;
   pixels->resize(count);
-  if (e.kind == 8 && !e.from8Bit && !e.filmSlot) {
-    if (bytes.size() < scene::kImage8HeaderSize + count) return false;
+  if (eight) {
     const uint8_t* palette = bytes.data() + scene::kImage16HeaderSize;
     const uint8_t* src = bytes.data() + scene::kImage8HeaderSize;
     for (size_t i = 0; i < count; ++i) {
@@ -53,7 +55,6 @@ bool ElementPixels(int element, std::vector<uint16_t>* pixels, int* w, int* h) {
       (*pixels)[i] = static_cast<uint16_t>(palette[offset] | palette[offset + 1] << 8);
     }
   } else {
-    if (bytes.size() < scene::kImage16HeaderSize + 2 * count) return false;
     const uint8_t* src = bytes.data() + scene::kImage16HeaderSize;
     for (size_t i = 0; i < count; ++i) (*pixels)[i] = static_cast<uint16_t>(src[2 * i] | src[2 * i + 1] << 8);
   }
