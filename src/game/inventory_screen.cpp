@@ -378,6 +378,7 @@ Pass OnePass() {
   }
   s.lastCell = cell;
   StepNameLabel();
+  Seams().update_cursor();
 
   PageRequest request = KeyRequest();
   const bool on_up = left && kUpArrow.Contains(x, y), on_down = left && kDownArrow.Contains(x, y);
@@ -405,7 +406,6 @@ void Open() {
   WaitForNameLabel();
   audio::HoldEffectChannels();
   g.gameFrozen = true;
-  gfx::HideDrawObject(g.cursorObject);
 
   const std::string suffix = Seams().hero_outfit() == 1 ? "_M" : "_C";
   for (size_t i = 0; i < kPictureCount; ++i) LoadPicture(i, suffix);
