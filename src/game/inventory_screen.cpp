@@ -364,7 +364,8 @@ Pass OnePass() {
   const bool valid = GridCellAt(x, y, &c, &r);
   if (!inv.heldItem) G().cursorMode = static_cast<int16_t>(valid ? kTakeMode : 0);
   const int cell = valid ? c + kGridColumns * r : -1;
-  if (valid && s.gridCell[c][r] >= 0) {
+  s.cursorAlive = valid && s.gridCell[c][r] >= 0;
+  if (s.cursorAlive) {
     if (cell != s.lastCell && NameLabelShown()) FadeOutNameLabel();
     else if (!NameLabelShown()) ShowNameLabel(kItemNameY, ItemDisplayName(inv.slots[s.gridCell[c][r]].name.view()));
     if (new_left) {

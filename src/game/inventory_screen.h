@@ -65,6 +65,9 @@ struct InventoryScreenState {
   int lastCell = -1;  // c + 3 r of the last pass, -1 none
   bool leftWasDown = false;
   bool optionHeld = false, upHeld = false, downHeld = false;
+  // Over a cell with an item the cursor is alive (it can act), elsewhere
+  // idle; the cursor's drawing reads this while the screen is open.
+  bool cursorAlive = false;
   // Called before each pass of the loop with its number: tests play the
   // player's hand here
   // (and while it waits for the buttons to come up).

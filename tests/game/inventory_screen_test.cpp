@@ -195,6 +195,34 @@ TEST_F(InventoryScreenTest, TheSecondHalfShowsSlots66To80AndDoesNotScroll) {
   EXPECT_EQ(Inventory().page, 3);
 }
 
+TEST_F(InventoryScreenTest, AScrolledSceneIsSeenFromItsViewAndScrolledBackAfter) {
+  testing::RichScene wide;
+  wide.width = 1016;
+  wide.initialScroll = 200;
+  WriteResources();
+  WriteRichScene(wide);
+  BeginGameSession();
+  EnterGame();
+  StartScene();
+  RunFrames(2);
+  ASSERT_EQ(Game().scrollX, 200);
+  g_hand.clear();
+  InventoryScreen().onPass = &PlayHand;
+  shell::Window().pointer_x = 200 + 300;
+  shell::Window().pointer_y = 100;
+  static int scroll_inside = -1, pointer_inside = -1;
+  Do(1, [] {
+    scroll_inside = Game().scrollX;
+    pointer_inside = shell::Window().pointer_x;
+  });
+  LeaveAt(2);
+  EXPECT_FALSE(RunInventoryScreen());
+  EXPECT_EQ(scroll_inside, 0);
+  EXPECT_EQ(pointer_inside, 300);  // screen coordinates while it is open
+  EXPECT_EQ(Game().scrollX, 200);
+  EXPECT_EQ(shell::Window().pointer_x, 500);
+}
+
 TEST_F(InventoryScreenTest, EveryWayOutRestoresTheScene) {
   struct Case {
     const char* what;
