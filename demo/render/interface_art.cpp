@@ -270,21 +270,37 @@ void EmitResourceInterface(Output& out) {
   out.Picture("RESOURCE", "COPBM.BM", Title(240, 24, "C 2026 KESTRUN", {20, 20, 20}, {50, 50, 50}, kWhite), "bm");
 }
 
+// The inventory screen is a 240 x 480 panel drawn over the left of the
+// picture the player saw: the 3 x 5 grid of cells (48 x 52, the first one's
+// centre at (110, 200)), the two arrows at (33, 252) and (33, 346) and the
+// option button at (99, 66), where the engine's hit rectangles are.
 void EmitInventoryScreens(Output& out) {
+  constexpr int kPanelW = 240, kPanelH = 480;
   for (const char* outfit : {"_C", "_M"}) {
     const bool uniform = outfit[1] == 'M';
-    Canvas inv(640, 300);  // fits the 400,000-byte inventory background region
-    inv.VerticalGradient(0, 0, 640, 300, uniform ? Rgb{50, 70, 40} : Rgb{80, 60, 40}, {20, 15, 10}, 16);
-    for (int row = 0; row < 3; ++row)
-      for (int col = 0; col < 6; ++col) inv.Frame(80 + col * 80, 40 + row * 80, 72, 72, 2, kGold);
+    Canvas inv(kPanelW, kPanelH);
+    inv.VerticalGradient(0, 0, kPanelW, kPanelH, uniform ? Rgb{50, 70, 40} : Rgb{80, 60, 40}, {20, 15, 10}, 16);
+    inv.Frame(0, 0, kPanelW, kPanelH, 3, kGold);
+    inv.Text(20, 24, "INVENTAR", 2, kGold);
+    for (int row = 0; row < 5; ++row)
+      for (int col = 0; col < 3; ++col) {
+        inv.Rect(87 + col * 48, 175 + row * 52, 46, 50, {30, 24, 18});
+        inv.Frame(87 + col * 48, 175 + row * 52, 46, 50, 1, Mix(kGold, kInk, 0.4f));
+      }
     out.Picture("GLOBAL", std::string("INV") + outfit + ".BM", inv, "bm");
     for (int n = 1; n <= 2; ++n) {
       const std::string s = std::to_string(n);
-      Canvas up(32, 32), dn(32, 32), opt(48, 32);
-      Arrow(up, 16, 16, -kPi / 2, 26, n == 1 ? kGold : kWhite);
-      Arrow(dn, 16, 16, kPi / 2, 26, n == 1 ? kGold : kWhite);
-      opt.Fill(n == 1 ? Rgb{60, 60, 90} : Rgb{90, 90, 130});
-      opt.Text(6, 12, "OPT", 2, kGold);
+      const Rgb face = n == 1 ? Rgb{60, 60, 90} : Rgb{90, 90, 130};
+      Canvas up(40, 40), dn(40, 40), opt(142, 72);
+      for (Canvas* c : {&up, &dn}) {
+        c->Fill(face);
+        c->Frame(0, 0, 40, 40, 2, n == 1 ? kGold : kWhite);
+      }
+      Arrow(up, 20, 20, -kPi / 2, 28, n == 1 ? kGold : kWhite);
+      Arrow(dn, 20, 20, kPi / 2, 28, n == 1 ? kGold : kWhite);
+      opt.Fill(face);
+      opt.Frame(0, 0, 142, 72, 2, n == 1 ? kGold : kWhite);
+      opt.Text((142 - Canvas::TextWidth("OPTION", 2)) / 2, 28, "OPTION", 2, kGold);
       out.Picture("GLOBAL", "A_UP" + s + outfit + ".BM", up, "bm");
       out.Picture("GLOBAL", "A_DN" + s + outfit + ".BM", dn, "bm");
       out.Picture("GLOBAL", "OPT" + s + outfit + ".BM", opt, "bm");

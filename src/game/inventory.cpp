@@ -1,12 +1,15 @@
 // The inventory's slots, the held item, and the pictures items are made of.
 #include "game/inventory.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "game/game_state.h"
+#include "gfx/pixels.h"
 #include "scene/image_check.h"
 #include "scene/scene_state.h"
 #include "script/interpreter.h"
@@ -25,15 +28,8 @@ void PutU16(uint8_t* p, int v) {
   p[1] = static_cast<uint8_t>((v >> 8) & 0xFF);
 }
 
-// The slots of the half "MARZECZY" selects.
-void ActiveHalf(int* first, int* end) {
-  const bool first_half = scene::GetVariable(scene::Scenes().variables, "MARZECZY") != 0;
-  *first = first_half ? 0 : kSecondHalfStart;
-  *end = first_half ? kSecondHalfStart : kInventorySlots;
-}
-
 void ReportCropped(std::string_view name, int w, int h, const ItemPicture& kept) {
-  std::fprintf(stderr, "Item %.*s: its %dx%d picture is larger than an inventory slot; cut to %dx%d\n",
+  std::fprintf(stderr, "Item %.*s: its %dx%d picture is larger than an inventory slot; shrunk to %dx%d\n",
                static_cast<int>(name.size()), name.data(), w, h, kept.Width(), kept.Height());
 }
 
@@ -47,9 +43,11 @@ bool ElementPixels(int element, std::vector<uint16_t>* pixels, int* w, int* h) {
   *w = scene::ImageWidth(bytes.data());
   *h = scene::ImageHeight(bytes.data());
   const size_t count = size_t(*w) * size_t(*h);
+  // Sizes are checked before anything is allocated for them.
+  const bool eight = e.kind == 8 && !e.from8Bit && !e.filmSlot;
+  if (bytes.size() < (eight ? scene::kImage8HeaderSize + count : scene::kImage16HeaderSize + 2 * count)) return false;
   pixels->resize(count);
-  if (e.kind == 8 && !e.from8Bit && !e.filmSlot) {
-    if (bytes.size() < scene::kImage8HeaderSize + count) return false;
+  if (eight) {
     const uint8_t* palette = bytes.data() + scene::kImage16HeaderSize;
     const uint8_t* src = bytes.data() + scene::kImage8HeaderSize;
     for (size_t i = 0; i < count; ++i) {
@@ -57,7 +55,6 @@ bool ElementPixels(int element, std::vector<uint16_t>* pixels, int* w, int* h) {
       (*pixels)[i] = static_cast<uint16_t>(palette[offset] | palette[offset + 1] << 8);
     }
   } else {
-    if (bytes.size() < scene::kImage16HeaderSize + 2 * count) return false;
     const uint8_t* src = bytes.data() + scene::kImage16HeaderSize;
     for (size_t i = 0; i < count; ++i) (*pixels)[i] = static_cast<uint16_t>(src[2 * i] | src[2 * i + 1] << 8);
   }
@@ -81,28 +78,44 @@ gfx::Image16 ItemPicture::View() {
 bool ItemPicture::Set(const gfx::Image16& picture) {
   Clear();
   if (picture.Empty()) return true;
+  const size_t area = size_t(picture.width) * size_t(picture.height);
+  const bool fits = area <= kMaxItemPixels;
   int w = picture.width;
   int h = picture.height;
-  const bool fits = size_t(w) * size_t(h) <= kMaxItemPixels;
+  std::vector<uint16_t> shrunk;
+  const uint16_t* pixels = picture.pixels;
   if (!fits) {
-    if (size_t(w) <= kMaxItemPixels) {
-      h = static_cast<int>(kMaxItemPixels / size_t(w));
-    } else {
-      w = static_cast<int>(kMaxItemPixels);
-      h = 1;
+    // One factor for both sides keeps the shape; a very long thin picture
+    // keeps at least one pixel across and loses length instead.
+    const double factor = std::sqrt(double(kMaxItemPixels) / double(area));
+    h = std::max(1, static_cast<int>(picture.height * factor));
+    w = std::max(1, static_cast<int>(picture.width * factor));
+    if (size_t(w) * size_t(h) > kMaxItemPixels) {
+      if (w >= h) w = static_cast<int>(kMaxItemPixels / size_t(h));
+      else h = static_cast<int>(kMaxItemPixels / size_t(w));
     }
+    shrunk.resize(size_t(w) * size_t(h));
+    gfx::BoxScale16(w, h, gfx::StepForScale(static_cast<float>(factor), false), picture, shrunk);
+    pixels = shrunk.data();
   }
   PutU16(bytes.data(), w);
   PutU16(bytes.data() + 2, h);
   uint8_t* dst = bytes.data() + kItemPictureHeader;
+  const int pitch = fits ? picture.width : w;
   for (int y = 0; y < h; ++y) {
-    const uint16_t* row = picture.pixels + size_t(y) * size_t(picture.width);
+    const uint16_t* row = pixels + size_t(y) * size_t(pitch);
     for (int x = 0; x < w; ++x, dst += 2) PutU16(dst, row[x]);
   }
   return fits;
 }
 
 InventoryState& Inventory() { return Storage(); }
+
+void ActiveHalf(int* first, int* end) {
+  const bool first_half = scene::GetVariable(scene::Scenes().variables, "MARZECZY") != 0;
+  *first = first_half ? 0 : kSecondHalfStart;
+  *end = first_half ? kSecondHalfStart : kInventorySlots;
+}
 
 void ResetInventory() {
   InventoryState& inv = Storage();
@@ -187,6 +200,40 @@ void DropHeldItem() {
   s.item_held = false;
   s.held_item_name[0] = '\0';
 }
+
+void RemoveItem(std::string_view name) {
+  InventoryState& inv = Inventory();
+  if (inv.heldItem && inv.heldItemName == name) {
+    DropHeldItem();
+    return;
+  }
+  for (InventorySlot& s : inv.slots)
+    if (s.occupied && s.name == name) {
+      s.occupied = false;
+      s.name.Clear();
+      return;
+    }
+}
+
+void CompactActiveHalf() {
+  int first = 0, end = 0;
+  ActiveHalf(&first, &end);
+  auto& slots = Inventory().slots;
+  int to = first;
+  for (int from = first; from < end; ++from) {
+    if (!slots[from].occupied) continue;
+    if (from != to) {
+      slots[to] = slots[from];
+      slots[from].occupied = false;
+      slots[from].name.Clear();
+    }
+    ++to;
+  }
+}
+
+std::string_view CurrentVerb() { return script::ActionWord(script::Interp().selected_tool); }
+
+void SetVerbOfTool(int tool) { script::Interp().selected_tool = tool; }
 
 void ClearInventory() {
   // An empty slot's pictures are never read; they are replaced when it fills.

@@ -28,9 +28,9 @@ struct ItemPicture {
   int Width() const;
   int Height() const;
   gfx::Image16 View();  // pixels point into `bytes`; empty for a 0 x 0 picture
-  // Copies `picture`; one larger than the field is cut to its top rows (or,
-  // when a single row is too wide, to the first pixels of its first row).
-  // False when it had to be cut.
+  // Copies `picture`; one larger than the field is shrunk by area averaging
+  // (BoxScale16) to the largest size of the same shape that fits. False
+  // when it had to be shrunk.
   bool Set(const gfx::Image16& picture);
   void Clear() { bytes.fill(0); }
 };
@@ -72,5 +72,21 @@ void PutBackHeldItem();
 // No item held; the cursor goes back to the pointer tool.
 void DropHeldItem();
 void ClearInventory();
+
+// NOHAVETOOL: the held item of that name is dropped; otherwise the first
+// slot holding that name is emptied.
+void RemoveItem(std::string_view name);
+// EXTRA 11: the active half's items move to its front, in their order, so
+// that its free slots follow them.
+void CompactActiveHalf();
+// The slots of the half "MARZECZY" selects: [*first, *end).
+void ActiveHalf(int* first, int* end);
+
+// The click macros' verb ("POKAZANIE", "BRANIE" ...). It is state of its
+// own: the selected tool sets it, but CURSORAS makes it "STRZELANIE" with
+// any tool and NOHAVE makes it the pointer's while the tool stays.
+std::string_view CurrentVerb();
+// The verb of a tool number (0 pointer, 1 look, 2 hit, 3 shoot, 4 take).
+void SetVerbOfTool(int tool);
 
 }  // namespace vv::game

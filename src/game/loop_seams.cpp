@@ -7,6 +7,7 @@
 #include "game/end_movie.h"
 #include "game/film_seams.h"
 #include "game/interface_seams.h"
+#include "game/inventory_screen.h"
 #include "game/loop_seams_interim.h"
 #include "game/talk_seams.h"
 #include "world/animas.h"
@@ -41,18 +42,15 @@ LoopSeams InterimSeams() {
   s.action_ring_open = &ActionRingOpen;
   s.handle_action_ring = &HandleActionRing;
   s.close_action_ring = &CloseActionRing;
-  s.held_item_click = &HeldItemClick;
-  s.run_inventory_screen = &RunInventoryScreen;
-  s.show_name_label = &ShowNameLabel;
-  s.step_name_label = &StepNameLabel;
-  s.name_label_shown = &NameLabelShown;
   s.update_cursor = &UpdateCursor;
   s.cursor_morphing = &CursorMorphing;
   s.draw_cursor = &DrawCursor;
   s.stamp_element_shadow = &StampElementShadow;
   s.play_movie = &PlayEndMovie;
-  // Filled: the interface's menus, dialogs and text tool list; talking.
+  // Filled: the interface's menus, dialogs and text tool list; talking;
+  // the inventory screen and the name label.
   FillInterfaceSlots(s);
+  FillInventorySlots(s);
   talk::FillTalkSlots(s);
   FillFilmSlots(s);
   return s;

@@ -8,6 +8,7 @@
 
 #include "game/actor_seams.h"
 #include "game/archives.h"
+#include "game/commands_items.h"
 #include "game/film_seams.h"
 #include "game/game_commands.h"
 #include "game/game_host.h"
@@ -16,6 +17,8 @@
 #include "game/global_assets.h"
 #include "game/ingame_menu.h"
 #include "game/inventory.h"
+#include "game/inventory_screen.h"
+#include "game/name_label.h"
 #include "game/loop_state.h"
 #include "game/loop_seams.h"
 #include "game/saves.h"
@@ -114,6 +117,7 @@ void InstallGameParts() {
   talk::InstallTalkHooks();
   InstallFilmHooks();
   InstallGameCommands();
+  InstallItemCommands();
   InstallSceneHooks();
   LoadHooks& load = SaveLoadHooks();
   load.match_outfit = &MatchHeroOutfit;
@@ -139,6 +143,8 @@ void ResetGameLayer() {
   ResetLoop();
   ResetTicks();
   ResetInventory();
+  ResetInventoryScreen();
+  ResetNameLabel();
   scene::ResetScene();
   script::ResetInterpreter();
   gfx::ResetSpriteLayer();

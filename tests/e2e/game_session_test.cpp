@@ -31,11 +31,16 @@ TEST_F(DemoGame, ANewGameShowsTheCourtyardAndLeavesItsStartFiles) {
 
 TEST_F(DemoGame, AQuickSaveInTheAlleyIsLoadedBackByTheNextRun) {
   // The first run loads its own save too, so that both pictures come from the
-  // same path: the sprite layer smooths the hero's outline only when a
+  // same path (once the quick save's name label has faded: F6 waits for
+  // it): the sprite layer smooths the hero's outline only when a
   // placement stays inside his clip, which the move from his parked place
   // after a load does not; and the lantern has played as long in both.
   const Outcome first =
-      Run("600 key F5\n800 key F6\n3300 shot a.png whole\n3400 close\n", "--scene SC035 --trace t1.txt");
+      Run("600 key F5
+1400 key F6
+3900 shot a.png whole
+4000 close
+", "--scene SC035 --trace t1.txt");
   EXPECT_EQ(first.exit_code, 1) << first.err;
   const std::string name = std::string(kQuickSave) + ".sav";
   ASSERT_TRUE(fs::exists(dir_ / "SAVEGAME" / name)) << first.err;
@@ -85,7 +90,8 @@ TEST_F(DemoGame, WithoutASaveFolderTheGameSaysSoAndWritesNothing) {
 }
 
 TEST_F(DemoGame, TwoRunsOfOneReplayAgreeToTheByte) {
-  const std::string replay = "300 move 200 200\n500 key F5\n700 shot a.png\n900 key F6\n1200 shot b.png\n1400 close\n";
+  // F6 once the quick save's name label has faded.
+  const std::string replay = "300 move 200 200\n500 key F5\n700 shot a.png\n1300 key F6\n1600 shot b.png\n1800 close\n";
   struct Result {
     std::string a, b, trace, snapshot, autosave, quick;
   };

@@ -2,6 +2,8 @@
 // scene elements of each picture kind, the held item and its way back.
 #include <gtest/gtest.h>
 
+#include "game/inventory_screen.h"
+#include "game/item_names.h"
 #include "save_test_fixture.h"
 
 namespace vv::game {
@@ -95,24 +97,149 @@ TEST_F(InventoryTest, ItemsTakeTheElementsPictureInSixteenBits) {
   EXPECT_FALSE(HasItem("klucz"));
 }
 
-TEST_F(InventoryTest, APictureTooLargeForASlotIsCutWithANote) {
-  const int big = AddElement("PLAKAT", 16, Image16Bytes(50, 50, 1));
+TEST_F(InventoryTest, APictureTooLargeForASlotIsShrunkWithANote) {
+  // 50 x 50 of one colour: shrunk to the largest square that fits, same colour.
+  std::vector<uint8_t> square = {50, 0, 50, 0};
+  for (int i = 0; i < 2500; ++i) square.insert(square.end(), {0x34, 0x12});
+  const int big = AddElement("PLAKAT", 16, square);
   ::testing::internal::CaptureStderr();
   const int slot = AddItem(big);
   const std::string note = ::testing::internal::GetCapturedStderr();
   ASSERT_GE(slot, 0);
   const gfx::Image16 p = Inventory().slots[slot].picture.View();
-  EXPECT_EQ(p.width, 50);
-  EXPECT_EQ(p.height, 35);  // the rows that fit 3,540 bytes
-  EXPECT_EQ(p.pixels[50 * 34 + 49], 1 + 50 * 34 + 49);
+  EXPECT_EQ(p.width, 42);
+  EXPECT_EQ(p.height, 42);
+  EXPECT_LE(size_t(p.width) * p.height, kMaxItemPixels);
+  EXPECT_EQ(p.pixels[0], 0x1234);
+  EXPECT_EQ(p.pixels[42 * 42 - 1], 0x1234);
   EXPECT_NE(note.find("PLAKAT"), std::string::npos) << note;
   EXPECT_EQ(std::count(note.begin(), note.end(), '\n'), 1);
 
-  TestPicture wide(2000, 1);
-  ::testing::internal::CaptureStderr();
-  const int w = AddItemPicture("DRUT", wide.image);
-  ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(Inventory().slots[w].picture.Width(), 1768);
+  // Long and thin ones keep a pixel across and lose length.
+  for (const auto& [w, h] : {std::pair{2000, 1}, std::pair{1, 5000}, std::pair{3000, 3}}) {
+    TestPicture long_one(w, h);
+    ::testing::internal::CaptureStderr();
+    const int s = AddItemPicture("DRUT", long_one.image);
+    ::testing::internal::GetCapturedStderr();
+    const ItemPicture& kept = Inventory().slots[s].picture;
+    EXPECT_GE(kept.Width(), 1);
+    EXPECT_GE(kept.Height(), 1);
+    EXPECT_LE(size_t(kept.Width()) * kept.Height(), kMaxItemPixels) << w << "x" << h;
+    ClearInventory();
+  }
+}
+
+TEST_F(InventoryTest, RemovingAnItemPrefersTheHeldOne) {
+  TestPicture picture(2, 2);
+  AddItemPicture("NOZ", picture.image);
+  AddItemPicture("NOZ", picture.image);
+  InventoryState& inv = Inventory();
+  inv.heldItem = true;
+  inv.heldItemName.Set("NOZ");
+  RemoveItem("NOZ");
+  EXPECT_FALSE(inv.heldItem);
+  EXPECT_TRUE(inv.slots[kSecondHalfStart].occupied && inv.slots[kSecondHalfStart + 1].occupied);
+  RemoveItem("NOZ");  // one slot at a time, the first
+  EXPECT_FALSE(inv.slots[kSecondHalfStart].occupied);
+  EXPECT_TRUE(inv.slots[kSecondHalfStart + 1].occupied);
+  RemoveItem("LINA");  // not there: nothing
+  EXPECT_TRUE(HasItem("NOZ"));
+}
+
+TEST_F(InventoryTest, CompactingMovesTheActiveHalfsItemsToItsFrontInOrder) {
+  TestPicture picture(2, 2);
+  InventoryState& inv = Inventory();
+  auto put = [&](int slot, const char* name) {
+    inv.slots[slot].occupied = true;
+    inv.slots[slot].name.Set(name);
+  };
+  put(3, "OTHER");  // the first half, not active while "MARZECZY" is 0
+  put(kSecondHalfStart + 2, "A");
+  put(kSecondHalfStart + 5, "B");
+  put(kInventorySlots - 1, "C");
+  CompactActiveHalf();
+  EXPECT_EQ(inv.slots[kSecondHalfStart].name, "A");
+  EXPECT_EQ(inv.slots[kSecondHalfStart + 1].name, "B");
+  EXPECT_EQ(inv.slots[kSecondHalfStart + 2].name, "C");
+  for (int i = kSecondHalfStart + 3; i < kInventorySlots; ++i) EXPECT_FALSE(inv.slots[i].occupied) << i;
+  EXPECT_TRUE(inv.slots[3].occupied);
+  EXPECT_EQ(FirstFreeSlot(), kSecondHalfStart + 3);
+}
+
+TEST(ItemNames, ElementListEntries) {
+  const std::string list = "1 Alter_Schlüssel KLUCZ\r\n2 Flasche FLASZKA\r\n3 __ LEER\r\n4 KLUCZ2 X\r\n5 Rest";
+  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(list.data()), list.size());
+  struct Case {
+    const char* item;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"KLUCZ", "Alter Schlüssel"},  // "_" becomes a blank
+      {"FLASZKA", "Flasche"},
+      {"LEER", "  "},
+      {"X", "KLUCZ2"},
+      {"KLUCZ2", "???"},   // only the third word names an item
+      {"Flasche", "???"},
+      {"klucz", "???"},    // compared exactly
+      {"Rest", "???"},     // an entry cut short names nothing
+      {"", "???"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ItemDisplayName(c.item, bytes), c.shown) << c.item;
+  EXPECT_EQ(ItemDisplayName("KLUCZ", {}), "???");
+}
+
+TEST(InventoryGrid, TheHitRule) {
+  struct Case {
+    int x, y;
+    bool hit;
+    int column, row;
+  };
+  const Case cases[] = {
+      {87, 175, true, 0, 0},   {86, 175, false, 0, 0},  {87, 174, false, 0, 0},  // the first pixel is out
+      {133, 225, true, 0, 0},  {134, 225, true, 1, 0},  {133, 226, true, 0, 1},
+      {229, 433, true, 2, 4},  {230, 433, false, 0, 0}, {229, 434, false, 0, 0},
+      {-500, 200, false, 0, 0}, {50, 270, false, 0, 0},  // the up arrow is not a cell
+  };
+  for (const Case& c : cases) {
+    int column = -1, row = -1;
+    ASSERT_EQ(GridCellAt(c.x, c.y, &column, &row), c.hit) << c.x << "," << c.y;
+    if (c.hit) EXPECT_EQ(std::pair(column, row), std::pair(c.column, c.row)) << c.x << "," << c.y;
+  }
+  EXPECT_EQ(SlotOfCell(0, 0, kSecondHalfPage), kSecondHalfStart);
+  EXPECT_EQ(SlotOfCell(2, 4, kSecondHalfPage), 80);
+  EXPECT_EQ(SlotOfCell(2, 4, kLastPage), 62);
+}
+
+TEST(InventoryGrid, Pages) {
+  struct Case {
+    int page;
+    PageRequest request;
+    int after;
+  };
+  const Case cases[] = {
+      {0, PageRequest::RowDown, 1},   {16, PageRequest::RowDown, 16}, {0, PageRequest::RowUp, 0},
+      {5, PageRequest::RowUp, 4},     {14, PageRequest::FourDown, 16}, {3, PageRequest::FourDown, 7},
+      {2, PageRequest::FourUp, 0},    {9, PageRequest::FourUp, 5},    {3, PageRequest::Last, 16},
+      {12, PageRequest::First, 0},    {7, PageRequest::None, 7},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PageAfter(c.page, c.request), c.after) << c.page << " " << int(c.request);
+}
+
+TEST(InventoryGrid, AnItemsShadowIsTheBackgroundAtPlusThreeHalfAsBright) {
+  std::vector<uint16_t> background(size_t(kScreenWidth) * kScreenHeight, 0xFFFF);
+  background[size_t(13) * kScreenWidth + 23] = 0xF800;  // under item pixel (0, 0) at (20, 10)
+  const uint16_t pixels[] = {0x1111, 0, 0x2222, 0x3333};
+  ItemPicture shadow;
+  MakeItemShadow(gfx::Image16{2, 2, const_cast<uint16_t*>(pixels)}, 20, 10, background, &shadow);
+  const gfx::Image16 s = shadow.View();
+  ASSERT_EQ(s.width, 2);
+  EXPECT_EQ(s.pixels[0], 0x7800);  // red at half
+  EXPECT_EQ(s.pixels[1], 0);       // transparent stays so
+  EXPECT_EQ(s.pixels[2], 0x7BEF);  // white at half
+  // An item at the picture's edge reads no further than its last pixel.
+  MakeItemShadow(gfx::Image16{2, 2, const_cast<uint16_t*>(pixels)}, kScreenWidth - 1, kScreenHeight - 1, background,
+                 &shadow);
+  EXPECT_EQ(shadow.View().pixels[3], 0x7BEF);
 }
 
 TEST_F(InventoryTest, TheHeldItemGoesBackOrIsLost) {

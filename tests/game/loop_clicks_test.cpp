@@ -176,8 +176,9 @@ TEST_F(Clicks, TheHeroIsFoundByTheCharactersTableAndOpensTheInventoryWhenAsked) 
   EXPECT_EQ(Var("DONE"), 20);
   RunFrames(2);  // the macro ends; control comes back
   Game().vaskIsMenu = true;
+  CountDialogs();
   ASSERT_TRUE(Click());
-  EXPECT_EQ(InterimCalls().inventoryScreens, 1);
+  EXPECT_EQ(testing::Dialogs().inventoryScreens, 1);
 }
 
 TEST_F(Clicks, TheItemBarSeesAClickWithAnItemFirst) {

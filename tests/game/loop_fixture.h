@@ -55,6 +55,7 @@ struct DialogCalls {
   int quitPrompts = 0;
   int saveDialogs = 0;
   int loadDialogs = 0;
+  int inventoryScreens = 0;
 };
 inline DialogCalls& Dialogs() {
   static DialogCalls calls;
@@ -80,6 +81,10 @@ class LoopTest : public GameTest {
     };
     s.show_load_dialog = [] {
       ++Dialogs().loadDialogs;
+      return false;
+    };
+    s.run_inventory_screen = [] {
+      ++Dialogs().inventoryScreens;
       return false;
     };
   }

@@ -300,19 +300,19 @@ TEST_F(Frames, TheDialogKeysAndTheInventoryScreenAskForTheirConditions) {
   PressKey(kF1);
   RunFrames(1);
   EXPECT_EQ(testing::Dialogs().saveDialogs, 1);
-  EXPECT_EQ(InterimCalls().inventoryScreens, 0);
+  EXPECT_EQ(testing::Dialogs().inventoryScreens, 0);
   SetVar("MENU", 1);
 
   PressKey(kF1);
   RunFrames(1);
-  EXPECT_EQ(InterimCalls().inventoryScreens, 1);
+  EXPECT_EQ(testing::Dialogs().inventoryScreens, 1);
   ASSERT_TRUE(Click(4));  // the middle button
-  EXPECT_EQ(InterimCalls().inventoryScreens, 2);
+  EXPECT_EQ(testing::Dialogs().inventoryScreens, 2);
   ASSERT_TRUE(Click(2));  // the right button without an item: the tools
   EXPECT_EQ(InterimCalls().actionRings, 1);
   Inventory().heldItem = true;
   ASSERT_TRUE(Click(2));  // with an item: the inventory
-  EXPECT_EQ(InterimCalls().inventoryScreens, 3);
+  EXPECT_EQ(testing::Dialogs().inventoryScreens, 3);
   EXPECT_EQ(InterimCalls().actionRings, 1);
   Inventory().heldItem = false;
 

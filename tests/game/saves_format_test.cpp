@@ -142,7 +142,7 @@ TEST(SaveFormat, RoundTripsWithNoneOrEveryItemInBothVersions) {
 TEST(SaveFormat, AFullSizedPictureFillsItsField) {
   SavedGame g = Sample(0);
   g.items = {Item(0, "MAPA", 59, 30)};  // 1,770 pixels: 4 + 3,540 bytes would not fit
-  EXPECT_EQ(g.items[0].picture.Width() * g.items[0].picture.Height(), 59 * 29);
+  EXPECT_EQ(g.items[0].picture.Width() * g.items[0].picture.Height(), 58 * 29);  // shrunk to fit
   g.items.push_back(Item(1, "KARTA", 34, 52));  // 1,768 pixels: exactly the field
   SavedGame back;
   ASSERT_EQ(DecodeSave(EncodeSave(g, SaveVersion::Normal), SaveVersion::Normal, &back), SaveCheck::Ok);
