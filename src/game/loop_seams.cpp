@@ -3,7 +3,9 @@
 
 #include <cstring>
 
+#include "game/action_ring.h"
 #include "game/actor_seams.h"
+#include "game/cursor_state.h"
 #include "game/end_movie.h"
 #include "game/interface_seams.h"
 #include "game/loop_seams_interim.h"
@@ -37,23 +39,19 @@ LoopSeams InterimSeams() {
   s.step_persons = &actors::StepPersons;
   s.step_animas = &world::StepAnimas;
   s.give_default_reply = &GiveDefaultReply;
-  s.action_ring_open = &ActionRingOpen;
-  s.handle_action_ring = &HandleActionRing;
-  s.close_action_ring = &CloseActionRing;
   s.held_item_click = &HeldItemClick;
   s.run_inventory_screen = &RunInventoryScreen;
   s.show_name_label = &ShowNameLabel;
   s.step_name_label = &StepNameLabel;
   s.name_label_shown = &NameLabelShown;
-  s.update_cursor = &UpdateCursor;
-  s.cursor_morphing = &CursorMorphing;
-  s.draw_cursor = &DrawCursor;
   s.refresh_scene = &RefreshSceneAtOnce;
   s.stamp_element_shadow = &StampElementShadow;
   s.play_movie = &PlayEndMovie;
-  // Filled: the interface's menus, dialogs and text tool list; talking.
+  // Filled: the interface's menus, dialogs and text tool list; talking; the
+  // cursor and the tool chooser.
   FillInterfaceSlots(s);
   talk::FillTalkSlots(s);
+  FillCursorSlots(s);
   return s;
 }
 
@@ -75,6 +73,8 @@ LoopSeams& Seams() { return g_seams; }
 void ResetLoopSeams() {
   g_seams = InterimSeams();
   g_calls = InterimCallRecord{};
+  ResetCursor();
+  ResetActionRing();
 }
 
 InterimCallRecord& InterimCalls() { return g_calls; }

@@ -14,20 +14,12 @@ bool HeroLastAnimationFinished();
 void PlayHeroAnimation(const char* name);
 void GiveDefaultReply(int clicked_x);
 
-// Items, cursor and the action ring (interim_interface.cpp).
-bool ActionRingOpen();
-// The graphical action ring the tool chooser opens while "BulletOnOff" is on.
-void OpenActionRing();
-void HandleActionRing();
-void CloseActionRing();
+// Items (interim_interface.cpp).
 bool HeldItemClick();
 bool RunInventoryScreen();
 void ShowNameLabel(int y, std::string_view text);
 void StepNameLabel();
 bool NameLabelShown();
-void UpdateCursor();
-bool CursorMorphing();
-void DrawCursor();
 void StampElementShadow(int element, int dx, int dy, int darkness);
 
 // A working interim version: the scene's first drawing without a
