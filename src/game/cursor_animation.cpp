@@ -9,6 +9,7 @@
 #include "game/game_tick.h"
 #include "game/global_assets.h"
 #include "game/inventory.h"
+#include "game/loop_steps.h"
 #include "gfx/display.h"
 #include "gfx/pixels.h"
 #include "gfx/sprites.h"
@@ -149,6 +150,13 @@ gfx::Image16 BuildLens(int frame, int mouse_x, int mouse_y) {
 
 void UpdateCursor() {
   CursorState& c = Cursor();
+  // The click point waits while the shape changes, but a button pressed
+  // meanwhile must act where the player sees the cursor, not where it was a
+  // third of a second ago: the change ends at once and the point catches up.
+  if (c.morphing && shell::Window().mouse_buttons != 0) {
+    EndMorph(c);
+    UpdateCursorPoint();
+  }
   c.picture = PictureForMode(c, Game().cursorMode);
   AnimateCursor();
 }

@@ -54,6 +54,12 @@ void StartMorph(CursorState& c) {
 
 bool CursorMorphing() { return Cursor().morphing; }
 
+void EndMorph(CursorState& c) {
+  c.morphing = false;
+  c.morphScale = kMorphFull;
+  c.morphStep = 0;
+}
+
 bool StepMorph(CursorState& c) {
   if (!c.morphing) return false;
   c.morphScale += c.morphStep;
@@ -61,10 +67,7 @@ bool StepMorph(CursorState& c) {
     c.morphStep = kMorphStep;
     c.morphTurned = true;
   }
-  if (c.morphTurned && c.morphScale >= kMorphFull) {
-    c.morphScale = kMorphFull;
-    c.morphing = false;
-  }
+  if (c.morphTurned && c.morphScale >= kMorphFull) EndMorph(c);
   return c.morphing;
 }
 

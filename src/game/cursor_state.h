@@ -88,6 +88,8 @@ gfx::Image16 BuildLens(int frame, int mouse_x, int mouse_y);
 void FollowMouse(CursorState& c);
 // One presentation's step of a morph; true while it goes on.
 bool StepMorph(CursorState& c);
+// The change of shape over: full size, the new picture.
+void EndMorph(CursorState& c);
 // Would a click at (x, y) in this cursor mode start a macro?
 bool CursorWouldAct(int x, int y, int cursor_mode);
 

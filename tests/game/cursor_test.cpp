@@ -226,6 +226,29 @@ TEST_F(CursorTest, AChangeOfShapeShrinksToAQuarterAndGrowsBackInStepsOfEightHund
   EXPECT_FALSE(CursorMorphing());
 }
 
+TEST_F(CursorTest, AButtonPressedDuringAChangeOfShapeActsWhereTheMouseIs) {
+  Start();
+  Game().cursorMode = 0;
+  MoveTo(300, 200);
+  UpdateCursorPoint();
+  UpdateCursor();
+  DrawGameCursor();
+  Game().cursorMode = 11;
+  for (int i = 0; i < 3; ++i) DrawGameCursor();
+  ASSERT_TRUE(CursorMorphing());
+  MoveTo(120, 80);
+  UpdateCursorPoint();
+  UpdateCursor();
+  EXPECT_EQ(Loop().cursorPointX, 300 - 9) << "hovering, the point waits";
+  SetButton(1, true);
+  UpdateCursorPoint();
+  UpdateCursor();
+  EXPECT_FALSE(CursorMorphing());
+  EXPECT_EQ(Loop().cursorPointX, 120 - 9);
+  EXPECT_EQ(Loop().cursorPointY, 80 - 12);
+  SetButton(1, false);
+}
+
 TEST_F(CursorTest, ALostGameCursorOrLostControlHidesIt) {
   Start();
   Game().cursorMode = 0;
