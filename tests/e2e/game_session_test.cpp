@@ -34,14 +34,16 @@ TEST_F(DemoGame, AQuickSaveInTheAlleyIsLoadedBackByTheNextRun) {
   // same path: the sprite layer smooths the hero's outline only when a
   // placement stays inside his clip, which the move from his parked place
   // after a load does not; and the lantern has played as long in both.
+  // The mouse rests in the open middle, so that the cursor stands still in
+  // both pictures.
   const Outcome first =
-      Run("600 key F5\n800 key F6\n1100 shot a.png whole\n1200 close\n", "--scene SC035 --trace t1.txt");
+      Run("100 move 320 240\n600 key F5\n800 key F6\n1100 shot a.png whole\n1200 close\n", "--scene SC035 --trace t1.txt");
   EXPECT_EQ(first.exit_code, 1) << first.err;
   const std::string name = std::string(kQuickSave) + ".sav";
   ASSERT_TRUE(fs::exists(dir_ / "SAVEGAME" / name)) << first.err;
   EXPECT_NE(Read(dir_ / "t1.txt").find("save quicksave ok " + name), std::string::npos);
 
-  const Outcome second = Run("600 key F6\n900 shot b.png whole\n1000 close\n", "--trace t2.txt");
+  const Outcome second = Run("100 move 320 240\n600 key F6\n900 shot b.png whole\n1000 close\n", "--trace t2.txt");
   EXPECT_EQ(second.exit_code, 1) << second.err;
   const std::string trace = Read(dir_ / "t2.txt");
   EXPECT_EQ(trace.find("frame 0 scene SC034.CCG\n"), 0u) << trace;
