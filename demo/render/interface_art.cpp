@@ -106,20 +106,41 @@ Canvas Fit(const Canvas& src, int w, int h) {
   return c;
 }
 
-// The action ring: a revolver cylinder with a chamber behind each tool
-// button, so that a button drawn at its offset sits in its chamber. The
-// mouse is at (102, 97) of it when it opens.
+// The action ring's buttons in their own sizes (pointer 22 x 38, look
+// 20 x 26, take 42 x 34, hit 32 x 32, shoot 36 x 23) and where they lie on
+// the cylinder; the second set is warmer.
+struct RingButtonArt {
+  int x, y;
+};
+constexpr RingButtonArt kRingButtonArt[5] = {{54, 70}, {90, 111}, {74, 49}, {121, 90}, {71, 80}};
+enum { kArtPointer, kArtLook, kArtTake, kArtHit, kArtShoot };
+
+Canvas RingButton(int button, int set) {
+  const Rgb skin{232, 184, 140};
+  const Rgb tint = set == 1 ? skin : Rgb{200, 150, 110};
+  switch (button) {
+    case kArtPointer: return Fit(Pointer(22, 34, set == 1 ? 0 : 0.5f), 22, 38);
+    case kArtLook: return Fit(Magnifier(20, 0), 20, 26);
+    case kArtTake: return Fit(Hand(34, 1, tint), 42, 34);
+    case kArtHit: return Hand(32, 0, tint);
+    default: return Gun(36, 23, 0);
+  }
+}
+
+// The ring: a revolver cylinder with a chamber under each button and the
+// tool engraved in it, so that a pressed button, drawn at its offset, lights
+// up its own chamber. The mouse is at (102, 97) of it when it opens.
 constexpr int kCylinderW = 206, kCylinderH = 190;
 struct Chamber {
   float x, y, rx, ry;
 };
-// Centres and half sizes of the pointer, look, take and hit buttons.
+// Centres and half sizes of the pointer, look, take and hit chambers.
 constexpr Chamber kChambers[4] = {{65, 89, 13, 21}, {100, 124, 12, 15}, {95, 66, 23, 19}, {137, 106, 18, 18}};
 constexpr Chamber kShootChamber{89, 91, 20, 14};
 
 Canvas Cylinder(bool gun) {
   Canvas c(kCylinderW, kCylinderH);
-  const Rgb steel{96, 100, 112}, dark{40, 40, 48};
+  const Rgb steel{96, 100, 112}, dark{40, 40, 48}, engraved{120, 126, 140};
   c.Ellipse(103, 95, 86, 86, kInk);
   c.Ellipse(103, 95, 83, 83, steel);
   c.Ring(103, 95, 83, 78, {140, 146, 160});
@@ -127,15 +148,19 @@ Canvas Cylinder(bool gun) {
     const float a = flute * kPi / 3 + kPi / 6;
     c.Ellipse(103 + std::cos(a) * 76, 95 + std::sin(a) * 76, 7, 7, {70, 72, 82});
   }
+  if (gun) {
+    c.Ellipse(kShootChamber.x, kShootChamber.y, kShootChamber.rx + 3, kShootChamber.ry + 3, kGold);
+    c.Ellipse(kShootChamber.x, kShootChamber.y, kShootChamber.rx, kShootChamber.ry, dark);
+  }
   for (const Chamber& ch : kChambers) {
     c.Ellipse(ch.x, ch.y, ch.rx + 3, ch.ry + 3, {150, 156, 170});
     c.Ellipse(ch.x, ch.y, ch.rx, ch.ry, dark);
   }
-  if (gun) {
-    c.Ellipse(kShootChamber.x, kShootChamber.y, kShootChamber.rx + 3, kShootChamber.ry + 3, kGold);
-    c.Ellipse(kShootChamber.x, kShootChamber.y, kShootChamber.rx, kShootChamber.ry, dark);
-  } else {
-    c.Ellipse(kShootChamber.x, kShootChamber.y, 6, 6, {150, 156, 170});
+  if (!gun) c.Ellipse(kShootChamber.x, kShootChamber.y, 6, 6, {150, 156, 170});
+  for (int b = gun ? kArtShoot : kArtHit; b >= kArtPointer; --b) {
+    Canvas icon = RingButton(b, gun ? 2 : 1);
+    icon.Silhouette(engraved);
+    c.Blit(icon, kRingButtonArt[b].x, kRingButtonArt[b].y);
   }
   return c;
 }
@@ -238,19 +263,16 @@ void EmitResourceInterface(Output& out) {
 
   for (int set = 1; set <= 2; ++set) {
     const std::string n = std::to_string(set);
-    // The buttons in their own sizes (pointer 22 x 38, take 42 x 34, hit
-    // 32 x 32, look 20 x 26); the second set is warmer.
-    const Rgb tint = set == 1 ? skin : Rgb{200, 150, 110};
     out.Picture("RESOURCE", set == 1 ? "POCISK.BM" : "POCISK2.BM", Cylinder(set == 2), "bm");
-    out.Picture("RESOURCE", "STRZA_" + n + ".BM", Fit(Pointer(22, 34, set == 1 ? 0 : 0.5f), 22, 38), "bm");
-    out.Picture("RESOURCE", "REKA_" + n + ".BM", Fit(Hand(34, 1, tint), 42, 34), "bm");
-    out.Picture("RESOURCE", "PIESC_" + n + ".BM", Hand(32, 0, tint), "bm");
-    out.Picture("RESOURCE", "LUPA_" + n + ".BM", Fit(Magnifier(20, 0), 20, 26), "bm");
+    out.Picture("RESOURCE", "STRZA_" + n + ".BM", RingButton(kArtPointer, set), "bm");
+    out.Picture("RESOURCE", "REKA_" + n + ".BM", RingButton(kArtTake, set), "bm");
+    out.Picture("RESOURCE", "PIESC_" + n + ".BM", RingButton(kArtHit, set), "bm");
+    out.Picture("RESOURCE", "LUPA_" + n + ".BM", RingButton(kArtLook, set), "bm");
   }
   Canvas ramka(44, 44);
   ramka.Frame(0, 0, 44, 44, 2, kGold);
   out.Picture("RESOURCE", "RAMKA.BM", ramka, "bm");
-  out.Picture("RESOURCE", "SPLUWA_2.BM", Gun(36, 23, 0), "bm");
+  out.Picture("RESOURCE", "SPLUWA_2.BM", RingButton(kArtShoot, 2), "bm");
   for (int i = 1; i <= 4; ++i) out.Picture("RESOURCE", Num("KOLT", i, 2), Crosshair(32, (i - 1) / 4.f), "bm");
 
   Canvas shadow(60, 20);  // the round shadow, an 8-bit mask
