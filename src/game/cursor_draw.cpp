@@ -95,6 +95,7 @@ void DrawGameCursor() {
     return;
   }
   if (!g.playerControl || !gfx::Sprites().cursor_draw_allowed || Loop().cursorHidden) {
+    c.idle = true;
     HideCursor();
     return;
   }
