@@ -42,6 +42,39 @@ class CursorTest : public testing::LoopTest {
   const gfx::DrawObject& CursorObject() { return gfx::Sprites().objects[gfx::FindDrawObject(Game().cursorObject)]; }
 };
 
+TEST_F(CursorTest, EachModeShowsItsOwnFamilyAndTheRingThePlainPointer) {
+  Start();
+  GlobalAssets& a = Assets();
+  // Each family its own width, so that the picture tells which one it is.
+  auto mark = [](auto& family, int width) {
+    for (Asset& f : family) f.bytes = testing::Picture16(width, 4, 0x1111);
+  };
+  mark(a.pointerFrames, 10);
+  mark(a.hitFrames, 12);
+  mark(a.shootFrames, 14);
+  mark(a.takeFrames, 16);
+  const int exit_widths[kExitCursorFamilies] = {20, 22, 24, 26, 28, 30, 32, 34};
+  for (int e = 0; e < kExitCursorFamilies; ++e) mark(a.exitCursors[size_t(e)], exit_widths[e]);
+  a.pointer.bytes = testing::Picture16(8, 4, 0x1111);
+  std::vector<uint16_t> item(6 * 4, 0x2222);
+  ASSERT_TRUE(Inventory().heldPicture.Set(gfx::Image16{6, 4, item.data()}));
+  struct Case {
+    int16_t mode;
+    int width;
+  };
+  const Case cases[] = {{0, 10},  {2, 12},  {3, 14},  {4, 16},  {5, 6},   {10, 24}, {11, 26},
+                        {13, 20}, {14, 28}, {15, 22}, {17, 30}, {20, 32}, {21, 34}, {7, 8}};
+  for (const Case& c : cases) {
+    Game().cursorMode = c.mode;
+    UpdateCursor();
+    EXPECT_EQ(Cursor().picture.width, c.width) << "mode " << c.mode;
+  }
+  Seams().action_ring_open = [] { return true; };
+  Game().cursorMode = 0;
+  UpdateCursor();
+  EXPECT_EQ(Cursor().picture.width, 8) << "the ring shows WSK.BM";
+}
+
 TEST_F(CursorTest, TheAnimationStepsOnlyWhenItsDelayRunsOutAtEachModesRate) {
   Start();
   struct Case {
@@ -182,6 +215,9 @@ TEST_F(CursorTest, TheLookToolShowsTheSceneUnderTheMouseTwiceAsLargeInsideItsMas
   const gfx::Image16 corner = BuildLens(11, 2, 2);
   EXPECT_EQ(corner.pixels[size_t(24) * kSide + 6], 0x0821);
   EXPECT_EQ(corner.pixels[size_t(24) * kSide + 24], scene_at(2, 2));
+  // A frame larger than the glass is cut to it, centred.
+  a.lookFrames[11].bytes = testing::Picture16(kSide + 12, kSide + 12, kRim);
+  EXPECT_EQ(BuildLens(11, mx, my).pixels[0], kRim);
   // A mask larger than the glass can be is cut to it.
   a.lensMasks[11].bytes = RoundMask8(90, 40);
   EXPECT_EQ(BuildLens(11, mx, my).width, kLensMaxSide);
