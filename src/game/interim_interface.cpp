@@ -1,5 +1,5 @@
-// Interim items and shadows: nothing is drawn or
-// asked; each call is counted so tests see the loop reach it.
+// Interim items and shadows: nothing is drawn or asked; each call is
+// counted so tests see the loop reach it.
 #include "game/loop_seams_interim.h"
 
 namespace vv::game::interim {
