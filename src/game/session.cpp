@@ -6,8 +6,10 @@
 #include <chrono>
 #include <cstdio>
 
+#include "game/action_ring.h"
 #include "game/actor_seams.h"
 #include "game/archives.h"
+#include "game/cursor_state.h"
 #include "game/game_commands.h"
 #include "game/game_host.h"
 #include "game/game_state.h"
@@ -108,6 +110,9 @@ void CreateCursorSprites() {
 void MatchHeroOutfit() { Seams().match_hero_outfit(); }
 
 void InstallGameParts() {
+  // The cursor's pictures are views of assets this session loads anew.
+  ResetCursor();
+  ResetActionRing();
   InstallGameHost();
   actors::InstallActorHooks();
   talk::InstallTalkHooks();

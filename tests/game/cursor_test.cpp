@@ -285,6 +285,19 @@ TEST_F(CursorTest, AButtonPressedDuringAChangeOfShapeActsWhereTheMouseIs) {
   SetButton(1, false);
 }
 
+TEST_F(CursorTest, ANewSessionsCursorHoldsNoPictureOfTheLastOne) {
+  Start();
+  Game().cursorMode = 0;
+  UpdateCursor();
+  DrawGameCursor();
+  ASSERT_FALSE(Cursor().picture.Empty());
+  EndGameSession();
+  BeginGameSession();  // the assets are loaded anew: the old pictures are gone
+  EXPECT_TRUE(Cursor().picture.Empty());
+  EXPECT_TRUE(Cursor().drawn.Empty());
+  EXPECT_EQ(Cursor().drawnMode, -1);
+}
+
 TEST_F(CursorTest, ALostGameCursorOrLostControlHidesIt) {
   Start();
   Game().cursorMode = 0;
