@@ -75,6 +75,21 @@ Canvas Magnifier(int size, float glint) {
   return c;
 }
 
+// The look cursor's lens frame: a rim round the middle with a handle to the
+// lower right; inside it stays transparent for the magnified scene.
+constexpr int kLensSide = 48;
+constexpr float kLensRadius = 17;
+Canvas LensRim(float glint) {
+  Canvas c(kLensSide, kLensSide);
+  const float m = kLensSide / 2.f;
+  c.Capsule({m + 15, m + 15}, {kLensSide - 3.f, kLensSide - 3.f}, 3, {110, 70, 40});
+  c.Ring(m, m, kLensRadius + 4, kLensRadius, kSteel);
+  c.Ring(m, m, kLensRadius + 4, kLensRadius + 3, kInk);
+  const float a = kPi * (0.9f + glint);
+  c.Ellipse(m + std::cos(a) * (kLensRadius + 2), m + std::sin(a) * (kLensRadius + 2), 1.5f, 1.5f, kWhite);
+  return c;
+}
+
 Canvas Gun(int w, int h, float recoil) {
   Canvas c(w, h);
   const float s = h / 32.f;
@@ -84,11 +99,69 @@ Canvas Gun(int w, int h, float recoil) {
   return c;
 }
 
-Canvas Bullet(int size) {
-  Canvas c(size, size);
-  const float s = size / 32.f;
-  c.Rect(static_cast<int>(12 * s), static_cast<int>(12 * s), static_cast<int>(8 * s), static_cast<int>(14 * s), kGold);
-  c.Ellipse(16 * s, 12 * s, 4 * s, 6 * s, {170, 120, 60});
+// `src` centred on a transparent w x h canvas.
+Canvas Fit(const Canvas& src, int w, int h) {
+  Canvas c(w, h);
+  c.Blit(src, (w - src.width()) / 2, (h - src.height()) / 2);
+  return c;
+}
+
+// The action ring's buttons in their own sizes (pointer 22 x 38, look
+// 20 x 26, take 42 x 34, hit 32 x 32, shoot 36 x 23) and where they lie on
+// the cylinder; the second set is warmer.
+struct RingButtonArt {
+  int x, y;
+};
+constexpr RingButtonArt kRingButtonArt[5] = {{54, 70}, {90, 111}, {74, 49}, {121, 90}, {71, 80}};
+enum { kArtPointer, kArtLook, kArtTake, kArtHit, kArtShoot };
+
+Canvas RingButton(int button, int set) {
+  const Rgb skin{232, 184, 140};
+  const Rgb tint = set == 1 ? skin : Rgb{200, 150, 110};
+  switch (button) {
+    case kArtPointer: return Fit(Pointer(22, 34, set == 1 ? 0 : 0.5f), 22, 38);
+    case kArtLook: return Fit(Magnifier(20, 0), 20, 26);
+    case kArtTake: return Fit(Hand(34, 1, tint), 42, 34);
+    case kArtHit: return Hand(32, 0, tint);
+    default: return Gun(36, 23, 0);
+  }
+}
+
+// The ring: a revolver cylinder with a chamber under each button and the
+// tool engraved in it, so that a pressed button, drawn at its offset, lights
+// up its own chamber. The mouse is at (102, 97) of it when it opens.
+constexpr int kCylinderW = 206, kCylinderH = 190;
+struct Chamber {
+  float x, y, rx, ry;
+};
+// Centres and half sizes of the pointer, look, take and hit chambers.
+constexpr Chamber kChambers[4] = {{65, 89, 13, 21}, {100, 124, 12, 15}, {95, 66, 23, 19}, {137, 106, 18, 18}};
+constexpr Chamber kShootChamber{89, 91, 20, 14};
+
+Canvas Cylinder(bool gun) {
+  Canvas c(kCylinderW, kCylinderH);
+  const Rgb steel{96, 100, 112}, dark{40, 40, 48}, engraved{120, 126, 140};
+  c.Ellipse(103, 95, 86, 86, kInk);
+  c.Ellipse(103, 95, 83, 83, steel);
+  c.Ring(103, 95, 83, 78, {140, 146, 160});
+  for (int flute = 0; flute < 6; ++flute) {
+    const float a = flute * kPi / 3 + kPi / 6;
+    c.Ellipse(103 + std::cos(a) * 76, 95 + std::sin(a) * 76, 7, 7, {70, 72, 82});
+  }
+  if (gun) {
+    c.Ellipse(kShootChamber.x, kShootChamber.y, kShootChamber.rx + 3, kShootChamber.ry + 3, kGold);
+    c.Ellipse(kShootChamber.x, kShootChamber.y, kShootChamber.rx, kShootChamber.ry, dark);
+  }
+  for (const Chamber& ch : kChambers) {
+    c.Ellipse(ch.x, ch.y, ch.rx + 3, ch.ry + 3, {150, 156, 170});
+    c.Ellipse(ch.x, ch.y, ch.rx, ch.ry, dark);
+  }
+  if (!gun) c.Ellipse(kShootChamber.x, kShootChamber.y, 6, 6, {150, 156, 170});
+  for (int b = gun ? kArtShoot : kArtHit; b >= kArtPointer; --b) {
+    Canvas icon = RingButton(b, gun ? 2 : 1);
+    icon.Silhouette(engraved);
+    c.Blit(icon, kRingButtonArt[b].x, kRingButtonArt[b].y);
+  }
   return c;
 }
 
@@ -190,16 +263,16 @@ void EmitResourceInterface(Output& out) {
 
   for (int set = 1; set <= 2; ++set) {
     const std::string n = std::to_string(set);
-    out.Picture("RESOURCE", set == 1 ? "POCISK.BM" : "POCISK2.BM", Bullet(40), "bm");
-    out.Picture("RESOURCE", "STRZA_" + n + ".BM", set == 1 ? Pointer(40, 40, 0) : Gun(40, 40, 0), "bm");
-    out.Picture("RESOURCE", "REKA_" + n + ".BM", Hand(40, 1, skin), "bm");
-    out.Picture("RESOURCE", "PIESC_" + n + ".BM", Hand(40, 0, set == 1 ? skin : Rgb{200, 150, 110}), "bm");
-    out.Picture("RESOURCE", "LUPA_" + n + ".BM", Magnifier(40, 0), "bm");
+    out.Picture("RESOURCE", set == 1 ? "POCISK.BM" : "POCISK2.BM", Cylinder(set == 2), "bm");
+    out.Picture("RESOURCE", "STRZA_" + n + ".BM", RingButton(kArtPointer, set), "bm");
+    out.Picture("RESOURCE", "REKA_" + n + ".BM", RingButton(kArtTake, set), "bm");
+    out.Picture("RESOURCE", "PIESC_" + n + ".BM", RingButton(kArtHit, set), "bm");
+    out.Picture("RESOURCE", "LUPA_" + n + ".BM", RingButton(kArtLook, set), "bm");
   }
   Canvas ramka(44, 44);
   ramka.Frame(0, 0, 44, 44, 2, kGold);
   out.Picture("RESOURCE", "RAMKA.BM", ramka, "bm");
-  out.Picture("RESOURCE", "SPLUWA_2.BM", Gun(48, 32, 0), "bm");
+  out.Picture("RESOURCE", "SPLUWA_2.BM", RingButton(kArtShoot, 2), "bm");
   for (int i = 1; i <= 4; ++i) out.Picture("RESOURCE", Num("KOLT", i, 2), Crosshair(32, (i - 1) / 4.f), "bm");
 
   Canvas shadow(60, 20);  // the round shadow, an 8-bit mask
@@ -208,10 +281,14 @@ void EmitResourceInterface(Output& out) {
 
   for (int i = 0; i < 10; ++i) out.Picture("RESOURCE", Num("FIS", i, 2), Hand(32, 0.1f * (i % 5), skin), "bm");
   for (int i = 1; i <= 10; ++i) out.Picture("RESOURCE", Num("HAN", i, 2), Hand(32, std::fabs(std::sin(i * 0.31f)), skin), "bm");
-  for (int i = 1; i <= 9; ++i) out.Picture("RESOURCE", Num("LUPA", i, 2), Magnifier(32, i / 9.f), "bm");
-  for (int i = 0; i <= 4; ++i) out.Picture("RESOURCE", Num("BLIR", i, 2), Magnifier(32, 1 - i / 4.f), "bm");
-  for (int i = 1; i <= 9; ++i) out.Picture("RESOURCE", Num("MASKA", i, 2), RoundMask(64, 14 + 2 * i), "image8");
-  for (int i = 0; i <= 4; ++i) out.Picture("RESOURCE", Num("M", i, 2), RoundMask(64, 32 - 4 * i), "image8");
+  // Lens frames and masks share one size: the glass is the scene under the
+  // mouse - 12, twice as large, inside the mask and the frame. The idle
+  // frames tilt the glint; the live ones (BLIR) let the glass breathe.
+  for (int i = 1; i <= 9; ++i) out.Picture("RESOURCE", Num("LUPA", i, 2), LensRim((i - 5) / 12.f), "bm");
+  for (int i = 0; i <= 4; ++i) out.Picture("RESOURCE", Num("BLIR", i, 2), LensRim(0), "bm");
+  for (int i = 1; i <= 9; ++i) out.Picture("RESOURCE", Num("MASKA", i, 2), RoundMask(kLensSide, kLensRadius), "image8");
+  for (int i = 0; i <= 4; ++i)
+    out.Picture("RESOURCE", Num("M", i, 2), RoundMask(kLensSide, kLensRadius - 2 * (i < 3 ? i : 4 - i)), "image8");
 
   // Exit and scroll cursors: an arrow that bobs along its direction over 15 frames.
   struct ExitFamily {

@@ -9,7 +9,6 @@
 #include "game/game_commands.h"
 #include "game/game_state.h"
 #include "game/ingame_menu.h"
-#include "game/loop_seams_interim.h"
 #include "game/save_chooser.h"
 #include "game/ui_text.h"
 #include "game/widget_boxes.h"
@@ -42,16 +41,6 @@ int ChooseGameOverEntry() {
   return answer >= 2 ? kGameOverEpisode1 + (answer - 2) : kGameOverContinue;
 }
 
-// The graphical ring belongs to the inventory's part of the game; until it
-// is built, its interim stands in.
-void OpenToolChooser() {
-  if (shell::ConfigWord(shell::kCfgBulletOnOff) != 0) {
-    interim::OpenActionRing();
-    return;
-  }
-  ChooseToolFromList();
-}
-
 }  // namespace
 
 void FillInterfaceSlots(LoopSeams& s) {
@@ -60,7 +49,6 @@ void FillInterfaceSlots(LoopSeams& s) {
   s.show_save_dialog = &ShowSaveDialog;
   s.show_load_dialog = &ShowLoadDialog;
   s.choose_game_over_entry = &ChooseGameOverEntry;
-  s.open_tool_chooser = &OpenToolChooser;
 }
 
 void ChooseToolFromList() {

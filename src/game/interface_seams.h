@@ -1,5 +1,6 @@
 // The loop's slots that the interface fills: the in-game menu, the quit
-// prompt, the save and load choosers, GAMEOVER's list and the tool chooser.
+// prompt, the save and load choosers and GAMEOVER's list; the text list of
+// tools the tool chooser opens.
 #pragma once
 
 #include "game/loop_seams.h"

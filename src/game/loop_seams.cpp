@@ -3,7 +3,9 @@
 
 #include <cstring>
 
+#include "game/action_ring.h"
 #include "game/actor_seams.h"
+#include "game/cursor_state.h"
 #include "game/end_movie.h"
 #include "game/film_seams.h"
 #include "game/interface_seams.h"
@@ -39,20 +41,16 @@ LoopSeams InterimSeams() {
   s.step_persons = &actors::StepPersons;
   s.step_animas = &world::StepAnimas;
   s.give_default_reply = &GiveDefaultReply;
-  s.action_ring_open = &ActionRingOpen;
-  s.handle_action_ring = &HandleActionRing;
-  s.close_action_ring = &CloseActionRing;
-  s.update_cursor = &UpdateCursor;
-  s.cursor_morphing = &CursorMorphing;
-  s.draw_cursor = &DrawCursor;
   s.stamp_element_shadow = &StampElementShadow;
   s.play_movie = &PlayEndMovie;
   // Filled: the interface's menus, dialogs and text tool list; talking;
-  // the inventory screen and the name label.
+  // the inventory screen and the name label; films and the scene refresh;
+  // the cursor and the tool chooser.
   FillInterfaceSlots(s);
   FillInventorySlots(s);
   talk::FillTalkSlots(s);
   FillFilmSlots(s);
+  FillCursorSlots(s);
   return s;
 }
 
@@ -74,6 +72,8 @@ LoopSeams& Seams() { return g_seams; }
 void ResetLoopSeams() {
   g_seams = InterimSeams();
   g_calls = InterimCallRecord{};
+  ResetCursor();
+  ResetActionRing();
 }
 
 InterimCallRecord& InterimCalls() { return g_calls; }

@@ -5,7 +5,9 @@
 // it, from its own files; the loop never changes for it (the actors'
 // slots: actor_seams.cpp; talking: talk_seams.cpp; the interface's:
 // interface_seams.cpp; the inventory screen and the name label:
-// inventory_screen.cpp; the movie: end_movie.cpp). Until then a slot holds its interim behaviour
+// inventory_screen.cpp; films and the scene refresh: film_seams.cpp; the
+// cursor and tool chooser: cursor_state.cpp; the movie: end_movie.cpp).
+// Until then a slot holds its interim behaviour
 // (interim_actors.cpp, interim_interface.cpp), which draws nothing,
 // counts its calls in InterimCalls() and lets an action it is asked to start
 // end in the same frame, so that macros waiting on the action go on.
@@ -115,7 +117,6 @@ void ResetLoopSeams();
 struct InterimCallRecord {
   int heroAnimations = 0;
   std::string lastHeroAnimation;
-  int actionRings = 0;
   int defaultReplies = 0;
   int shadowStamps = 0;
 };

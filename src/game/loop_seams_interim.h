@@ -14,15 +14,7 @@ bool HeroLastAnimationFinished();
 void PlayHeroAnimation(const char* name);
 void GiveDefaultReply(int clicked_x);
 
-// Items, cursor and the action ring (interim_interface.cpp).
-bool ActionRingOpen();
-// The graphical action ring the tool chooser opens while "BulletOnOff" is on.
-void OpenActionRing();
-void HandleActionRing();
-void CloseActionRing();
-void UpdateCursor();
-bool CursorMorphing();
-void DrawCursor();
+// Shadows (interim_interface.cpp).
 void StampElementShadow(int element, int dx, int dy, int darkness);
 
 }  // namespace vv::game::interim

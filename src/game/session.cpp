@@ -6,10 +6,12 @@
 #include <chrono>
 #include <cstdio>
 
+#include "game/action_ring.h"
 #include "game/actor_seams.h"
 #include "game/archives.h"
 #include "game/commands_items.h"
 #include "game/film_seams.h"
+#include "game/cursor_state.h"
 #include "game/game_commands.h"
 #include "game/game_host.h"
 #include "game/game_state.h"
@@ -112,6 +114,9 @@ void CreateCursorSprites() {
 void MatchHeroOutfit() { Seams().match_hero_outfit(); }
 
 void InstallGameParts() {
+  // The cursor's pictures are views of assets this session loads anew.
+  ResetCursor();
+  ResetActionRing();
   InstallGameHost();
   actors::InstallActorHooks();
   talk::InstallTalkHooks();

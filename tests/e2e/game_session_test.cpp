@@ -35,19 +35,17 @@ TEST_F(DemoGame, AQuickSaveInTheAlleyIsLoadedBackByTheNextRun) {
   // it): the sprite layer smooths the hero's outline only when a
   // placement stays inside his clip, which the move from his parked place
   // after a load does not; and the lantern has played as long in both.
+  // The mouse rests in the open middle, so that the cursor stands still in
+  // both pictures.
   const Outcome first =
-      Run("600 key F5
-1400 key F6
-3900 shot a.png whole
-4000 close
-", "--scene SC035 --trace t1.txt");
+      Run("100 move 320 240\n600 key F5\n1400 key F6\n3900 shot a.png whole\n4000 close\n", "--scene SC035 --trace t1.txt");
   EXPECT_EQ(first.exit_code, 1) << first.err;
   const std::string name = std::string(kQuickSave) + ".sav";
   ASSERT_TRUE(fs::exists(dir_ / "SAVEGAME" / name)) << first.err;
   EXPECT_NE(Read(dir_ / "t1.txt").find("save quicksave ok " + name), std::string::npos);
 
   // A load fades in (2.24 s): both pictures are taken 2.5 s after it.
-  const Outcome second = Run("600 key F6\n3100 shot b.png whole\n3200 close\n", "--trace t2.txt");
+  const Outcome second = Run("100 move 320 240\n600 key F6\n3100 shot b.png whole\n3200 close\n", "--trace t2.txt");
   EXPECT_EQ(second.exit_code, 1) << second.err;
   const std::string trace = Read(dir_ / "t2.txt");
   EXPECT_EQ(trace.find("frame 0 scene SC034.CCG\n"), 0u) << trace;

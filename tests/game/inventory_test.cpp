@@ -203,7 +203,9 @@ TEST(InventoryGrid, TheHitRule) {
   for (const Case& c : cases) {
     int column = -1, row = -1;
     ASSERT_EQ(GridCellAt(c.x, c.y, &column, &row), c.hit) << c.x << "," << c.y;
-    if (c.hit) EXPECT_EQ(std::pair(column, row), std::pair(c.column, c.row)) << c.x << "," << c.y;
+    if (c.hit) {
+      EXPECT_EQ(std::pair(column, row), std::pair(c.column, c.row)) << c.x << "," << c.y;
+    }
   }
   EXPECT_EQ(SlotOfCell(0, 0, kSecondHalfPage), kSecondHalfStart);
   EXPECT_EQ(SlotOfCell(2, 4, kSecondHalfPage), 80);

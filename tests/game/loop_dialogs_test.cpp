@@ -250,7 +250,7 @@ TEST_F(LoopDialogs, TheRightButtonOffersTheTextListOfToolsWithoutTheRing) {
     EXPECT_EQ(Game().selectedTool, c.tool);
     EXPECT_EQ(Game().cursorMode, c.tool);
     EXPECT_EQ(script::Interp().selected_tool, c.tool) << "the verb follows the tool";
-    EXPECT_EQ(InterimCalls().actionRings, 0);
+    EXPECT_FALSE(Seams().action_ring_open());
     EXPECT_EQ(Widgets().open_count, 0);
   }
 }

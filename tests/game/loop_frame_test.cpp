@@ -309,11 +309,12 @@ TEST_F(Frames, TheDialogKeysAndTheInventoryScreenAskForTheirConditions) {
   ASSERT_TRUE(Click(4));  // the middle button
   EXPECT_EQ(testing::Dialogs().inventoryScreens, 2);
   ASSERT_TRUE(Click(2));  // the right button without an item: the tools
-  EXPECT_EQ(InterimCalls().actionRings, 1);
+  EXPECT_TRUE(Seams().action_ring_open());
+  Seams().close_action_ring();
   Inventory().heldItem = true;
   ASSERT_TRUE(Click(2));  // with an item: the inventory
   EXPECT_EQ(testing::Dialogs().inventoryScreens, 3);
-  EXPECT_EQ(InterimCalls().actionRings, 1);
+  EXPECT_FALSE(Seams().action_ring_open());
   Inventory().heldItem = false;
 
   // The screen's option button asks for the menu, which opens next frame.
