@@ -15,16 +15,6 @@
 #include "world/world_state.h"
 
 namespace vv::game::actors {
-namespace {
-
-// Insertions are not played yet: their actions end at once.
-void EndUnplayedAction(script::ActionKind kind, int index) {
-  const int slot = script::ActionSlot(kind, index);
-  if (slot >= 0 && script::Interp().owners[slot].macro >= 0) script::EndAction(kind, index);
-}
-
-}  // namespace
-
 HeroPose HeroPoseNow() {
   const world::HeroState& h = world::World().hero;
   return {h.x, h.y, h.scale, h.view, h.sign};
@@ -75,15 +65,9 @@ int CharacterTargets(CharacterTarget* out, int max) {
   return n;
 }
 
-void StepHero() {
-  world::StepHero();
-  EndUnplayedAction(script::ActionKind::HeroInsertion, 0);
-}
+void StepHero() { world::StepHero(); }
 
-void StepPersons() {
-  world::StepPersons();
-  for (int p = 0; p < script::kScriptPersons; ++p) EndUnplayedAction(script::ActionKind::PersonInsertion, p);
-}
+void StepPersons() { world::StepPersons(); }
 
 void InstallActorHooks() {
   TickHooks& t = Ticks().hooks;

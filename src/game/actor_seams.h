@@ -21,8 +21,7 @@ bool HeroWalking();
 // walk target beyond it too, a wide scene scrolls his way.
 void ScrollAtMargins(float hero_x);
 int CharacterTargets(CharacterTarget* out, int max);
-// The actors' steps; insertions, which nothing plays yet, end in the frame
-// they began so that the macros waiting on them go on.
+// The actors' steps: walking, turns and insertions.
 void StepHero();
 void StepPersons();
 

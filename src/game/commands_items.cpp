@@ -5,6 +5,7 @@
 
 #include <iterator>
 
+#include "audio/music.h"
 #include "game/game_state.h"
 #include "game/global_assets.h"
 #include "game/inventory.h"
@@ -13,6 +14,7 @@
 #include "scene/scene_state.h"
 #include "script/interpreter.h"
 #include "script/opcodes.h"
+#include "world/gesture.h"
 
 namespace vv::game {
 namespace {
@@ -62,6 +64,10 @@ void Extra(script::Step& step) {
 }
 
 void ExtraSecondCursorSet() { LoadCursorSet(true); }
+void ExtraNothing() {}
+void ExtraIdle7() { world::ExtraIdleGesture(7); }
+void ExtraIdle9() { world::ExtraIdleGesture(9); }
+void ExtraStopMusic() { audio::StopMusic(); }
 
 struct ExtraEntry {
   int number;
@@ -70,6 +76,12 @@ struct ExtraEntry {
 // The numbers another part gives an effect join this table.
 constexpr ExtraEntry kExtraActions[] = {
     {1, &ExtraSecondCursorSet},
+    {4, &ExtraNothing},
+    {6, &world::WearSecondOutfit},
+    {7, &ExtraIdle7},
+    {8, &world::WearFirstOutfit},
+    {9, &ExtraIdle9},
+    {10, &ExtraStopMusic},
     {11, &CompactActiveHalf},
 };
 

@@ -8,6 +8,7 @@
 #include "game/cursor_state.h"
 #include "game/end_movie.h"
 #include "game/film_seams.h"
+#include "game/gesture_seams.h"
 #include "game/interface_seams.h"
 #include "game/inventory_screen.h"
 #include "game/loop_seams_interim.h"
@@ -29,28 +30,26 @@ LoopSeams InterimSeams() {
   s.match_hero_outfit = &actors::MatchHeroOutfit;
   s.load_hero_sprite_sets = &actors::LoadHeroSpriteSets;
   s.hero_outfit = &actors::HeroOutfit;
-  s.hero_last_animation_finished = &HeroLastAnimationFinished;
   s.hero_busy = &world::HeroBusy;
   s.hero_walking = &actors::HeroWalking;
   s.hero_walk_to = &world::ClickWalkTo;
-  s.play_hero_animation = &PlayHeroAnimation;
   s.set_hero_brightness = &world::SetBrightness;
   s.person_position = &world::PersonPosition;
   s.character_targets = &actors::CharacterTargets;
   s.step_hero = &actors::StepHero;
   s.step_persons = &actors::StepPersons;
   s.step_animas = &world::StepAnimas;
-  s.give_default_reply = &GiveDefaultReply;
   s.stamp_element_shadow = &StampElementShadow;
   s.play_movie = &PlayEndMovie;
   // Filled: the interface's menus, dialogs and text tool list; talking;
   // the inventory screen and the name label; films and the scene refresh;
-  // the cursor and the tool chooser.
+  // the cursor and the tool chooser; the hero's idle animations and default reply.
   FillInterfaceSlots(s);
   FillInventorySlots(s);
   talk::FillTalkSlots(s);
   FillFilmSlots(s);
   FillCursorSlots(s);
+  actors::FillGestureSlots(s);
   return s;
 }
 

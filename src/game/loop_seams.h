@@ -6,9 +6,10 @@
 // slots: actor_seams.cpp; talking: talk_seams.cpp; the interface's:
 // interface_seams.cpp; the inventory screen and the name label:
 // inventory_screen.cpp; films and the scene refresh: film_seams.cpp; the
-// cursor and tool chooser: cursor_state.cpp; the movie: end_movie.cpp).
+// cursor and tool chooser: cursor_state.cpp; the movie: end_movie.cpp; the
+// hero's idle animations and default reply: gesture_seams.cpp).
 // Until then a slot holds its interim behaviour
-// (interim_actors.cpp, interim_interface.cpp), which draws nothing,
+// (interim_interface.cpp), which draws nothing,
 // counts its calls in InterimCalls() and lets an action it is asked to start
 // end in the same frame, so that macros waiting on the action go on.
 #pragma once
@@ -115,9 +116,6 @@ void ResetLoopSeams();
 // -- The interim behaviours' records
 
 struct InterimCallRecord {
-  int heroAnimations = 0;
-  std::string lastHeroAnimation;
-  int defaultReplies = 0;
   int shadowStamps = 0;
 };
 InterimCallRecord& InterimCalls();

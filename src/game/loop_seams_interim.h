@@ -9,11 +9,6 @@
 
 namespace vv::game::interim {
 
-// The hero's insertions and default reply (interim_actors.cpp).
-bool HeroLastAnimationFinished();
-void PlayHeroAnimation(const char* name);
-void GiveDefaultReply(int clicked_x);
-
 // Shadows (interim_interface.cpp).
 void StampElementShadow(int element, int dx, int dy, int darkness);
 

@@ -14,7 +14,7 @@ bool Waits(const Step& step) { return step.cmd.mode == '-'; }
 
 void Placeholder(Step& step) { Count(step); }
 
-// Hero or person walks and insertions: counted actions.
+// Hero or person walks: counted actions.
 void PersonAction(Step& step, int person, ActionKind hero, ActionKind other) {
   if (person == kHeroPerson) {
     if (!HeroCommandSkipped(step, person)) BeginAction(step, hero, 0, true, Waits(step));
@@ -31,11 +31,6 @@ void WalkTo(Step& step) {
 void WalkToDir(Step& step) {
   Count(step);
   PersonAction(step, step.cmd.Arg(4), ActionKind::HeroWalk, ActionKind::PersonWalk);
-}
-
-void RunInsertion(Step& step) {
-  Count(step);
-  PersonAction(step, step.cmd.Arg(2), ActionKind::HeroInsertion, ActionKind::PersonInsertion);
 }
 
 void Anima(Step& step) {
@@ -78,7 +73,6 @@ void InstallPlaceholderCommands(CommandHandler* t) {
     if (info.keyword) t[info.number] = Placeholder;
   t[kOpWalkTo] = WalkTo;
   t[kOpWalkToDir] = WalkToDir;
-  t[kOpRunInsertion] = RunInsertion;
   t[kOpAnima] = Anima;
   t[kOpTalk] = Talk;
   t[kOpTalkRandom] = Talk;

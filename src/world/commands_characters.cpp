@@ -9,6 +9,7 @@
 #include "script/interpreter.h"
 #include "world/character_draw.h"
 #include "world/commands.h"
+#include "world/insertion.h"
 #include "world/directions.h"
 #include "world/draw_order.h"
 #include "world/turns.h"
@@ -331,6 +332,7 @@ void InstallWorldCommands() {
   InstallWalkingCommands();
   InstallTalkCommands();
   InstallFilmCommands();
+  InstallInsertionCommands();
 }
 
 }  // namespace vv::world

@@ -1,5 +1,5 @@
 // Interim bodies of the seams: they record the request and draw nothing
-// until the shadow and insertion code takes them over.
+// until the shadow code takes them over.
 #include "world/seams.h"
 
 #include "world/world_state.h"
@@ -31,7 +31,5 @@ void PersonShadowOffset(int /*person*/, float* dx, float* dy) {
   *dx = 0.0f;
   *dy = 0.0f;
 }
-
-bool HeroInsertionPlays() { return false; }
 
 }  // namespace vv::world

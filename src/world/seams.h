@@ -1,5 +1,5 @@
 // Calls from the actors into parts of the world that come later: character
-// shadows and their offsets, the hero's insertions. Each call site is one function here; until the
+// shadows and their offsets. Each call site is one function here; until the
 // subsystem behind it exists, the function only records that it was asked
 // (SeamLog), so tests can see the calls.
 #pragma once
@@ -57,7 +57,5 @@ void ShadowPathStep(int anima, int frame_x, int frame_y);
 // SHIFTSHADOWP: where person p's shadow sits from its feet (at scale 1);
 // stepping aside measures from there.
 void PersonShadowOffset(int person, float* dx, float* dy);
-// An insertion plays for the hero: his walking steps wait.
-bool HeroInsertionPlays();
 
 }  // namespace vv::world

@@ -8,6 +8,7 @@
 #include "world/animas.h"
 #include "world/character_draw.h"
 #include "world/directions.h"
+#include "world/insertion.h"
 #include "world/turns.h"
 #include "world/walking.h"
 #include "world/world.h"
@@ -38,7 +39,9 @@ void TickPersonCountdowns() {
   for (std::atomic<int16_t>& c : World().counters.person) CountDown(c, int16_t{0});
 }
 
-void StepHero() {
+namespace {
+
+void StepHeroWalkOrTurn() {
   WorldState& w = World();
   HeroState& h = w.hero;
   if (!h.turning) h.drawn_turn = {};
@@ -51,12 +54,21 @@ void StepHero() {
   }
 }
 
+}  // namespace
+
+// Walking first, then the insertion: a walk's step waits while one plays.
+void StepHero() {
+  StepHeroWalkOrTurn();
+  StepHeroInsertion();
+}
+
 void StepPersons() {
   WorldState& w = World();
   for (int p = 0; p < w.person_count; ++p) {
     const Person& r = w.persons[p];
     if ((r.walking || r.showing_fixed_frame) && w.counters.person[p].load() < 1) PersonWalkStep(p);
   }
+  StepPersonInsertions();
 }
 
 bool HeroBusy() { return World().hero.turning; }

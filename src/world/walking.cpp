@@ -350,13 +350,13 @@ bool StepPassesTarget(const Person& r) {
   return (tx - sx) * sx + (ty - sy) * sy <= 0.0;
 }
 
+}  // namespace
+
 void AdvancePersonFrame(Person& r) {
   const int n = std::max<int>(r.frames_per_direction, 1);
   if (r.backward) r.current_frame = static_cast<int16_t>(r.current_frame <= 0 ? n - 1 : r.current_frame - 1);
   else r.current_frame = static_cast<int16_t>(r.current_frame + 1 >= n ? 0 : r.current_frame + 1);
 }
-
-}  // namespace
 
 void PersonWalkStep(int p) {
   WorldState& ws = World();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "script/interpreter.h"
+#include "world/characters.h"
 #include "world/detours.h"
 #include "world/path_search.h"
 
@@ -113,6 +114,8 @@ void PersonWalkTo(int person, int x, int y, int direction, script::Step* owner);
 void PersonWalkStep(int person);
 // Person p, walking toward the hero, makes him step aside or stand.
 void AvoidPerson(int person);
+// The person's walk frame one on (back when it walks backward), wrapping.
+void AdvancePersonFrame(Person& person);
 
 // The footstep rule: the next of the two step sounds on channels 1 and 2 by
 // the position x, at scale k.

@@ -10,6 +10,7 @@
 #include "world/character_draw.h"
 #include "world/directions.h"
 #include "world/films.h"
+#include "world/insertion.h"
 #include "world/world.h"
 
 namespace vv::world {
@@ -131,6 +132,7 @@ void ResetWorld() {
   w.bad_frame_picture = {};
   w.bad_frame_reports = 0;
   w.walk = WalkState{};
+  w.insertions = InsertionState{};
   w.counters.path_clock.store(0);
   w.seams = SeamLog{};
   w.sounds = SoundLog{};
@@ -159,6 +161,7 @@ void ResetWorldForScene() {
   ResetHeroForScene();
   RebuildPersons();
   ResetAnimasForScene();
+  ResetInsertionsForScene();
 }
 
 void PlaceHero(float x, float y) {

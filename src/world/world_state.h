@@ -12,6 +12,7 @@
 #include "world/anima_state.h"
 #include "world/characters.h"
 #include "world/hero_sprites.h"
+#include "world/insertion_state.h"
 #include "world/seams.h"
 #include "world/walking.h"
 
@@ -76,6 +77,7 @@ struct WorldState {
   int bad_frame_reports = 0;  // "!!!!!" lines written
 
   WalkState walk;
+  InsertionState insertions;
   SeamLog seams;
   SoundLog sounds;
 };

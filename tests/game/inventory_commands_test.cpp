@@ -31,7 +31,7 @@ class ItemCommands : public testing::LoopTest {
         "[NOHAVEGUN]\nNOHAVEGUN\n"
         "[EXTRA1]\nEXTRA 1\n"
         "[EXTRA11]\nEXTRA 11\n"
-        "[EXTRA4]\nEXTRA 4\n";
+        "[EXTRA5]\nEXTRA 5\n";
     s.elements.push_back({"BECZKA", 16, 400, 300, testing::Picture16(20, 10, 0x07E0)});
     testing::LoopTest::Begin(s);
     RunFrames(2);
@@ -135,7 +135,7 @@ TEST_F(ItemCommands, EachCommandsEffect) {
   }
   const int extra = script::FindKeyword("EXTRA");
   EXPECT_EQ(s.placeholder_runs[extra], 0u);
-  Run("EXTRA4");  // a number of a later part: still counted
+  Run("EXTRA5");  // a number no action has: counted
   EXPECT_EQ(s.placeholder_runs[extra], 1u);
 }
 

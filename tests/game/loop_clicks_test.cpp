@@ -9,6 +9,7 @@
 #include "loop_fixture.h"
 #include "script/interpreter.h"
 #include "world/world.h"
+#include "world/world_state.h"
 
 namespace vv::game {
 namespace {
@@ -115,7 +116,7 @@ TEST_F(Clicks, AClickStartsTheTargetsMacroOrWalksOrDoesNothing) {
     ASSERT_TRUE(Click()) << c.what;
     EXPECT_EQ(Var("DONE"), c.done) << c.what;
     EXPECT_EQ(g_walks.walks, c.walks) << c.what;
-    EXPECT_EQ(InterimCalls().defaultReplies, c.replies) << c.what;
+    EXPECT_EQ(world::World().insertions.log.default_replies, c.replies) << c.what;
     if (c.tool < 0) {
       EXPECT_EQ(!Inventory().heldItem, c.item_back) << c.what;
       EXPECT_EQ(HasItem("KLUCZ"), c.item_back) << c.what;

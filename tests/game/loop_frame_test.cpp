@@ -125,19 +125,19 @@ TEST_F(Frames, TheHeroPlaysAnIdleAnimationAfter1500QuietFramesThen800Later) {
   MoveTo(300, 300);
   RunFrames(1);  // the move itself counts as input
   RunFrames(1500);
-  EXPECT_EQ(InterimCalls().heroAnimations, 0);
+  EXPECT_EQ(world::World().insertions.log.idle_requests, 0);
   RunFrames(1);
-  EXPECT_EQ(InterimCalls().heroAnimations, 1);
-  EXPECT_EQ(InterimCalls().lastHeroAnimation, "KLFR");
+  EXPECT_EQ(world::World().insertions.log.idle_requests, 1);
+  EXPECT_EQ(std::string(world::World().insertions.log.last_idle), "KLFR");
   RunFrames(800);
-  EXPECT_EQ(InterimCalls().heroAnimations, 1);
+  EXPECT_EQ(world::World().insertions.log.idle_requests, 1);
   RunFrames(1);
-  EXPECT_EQ(InterimCalls().heroAnimations, 2);
+  EXPECT_EQ(world::World().insertions.log.idle_requests, 2);
   // Moving the mouse starts the count again.
   RunFrames(500);
   MoveTo(301, 300);
   RunFrames(1000);
-  EXPECT_EQ(InterimCalls().heroAnimations, 2);
+  EXPECT_EQ(world::World().insertions.log.idle_requests, 2);
 }
 
 TEST_F(Frames, APanoramaSceneHasNoIdleAnimation) {
@@ -152,7 +152,7 @@ TEST_F(Frames, APanoramaSceneHasNoIdleAnimation) {
   EnterGame();
   StartScene();
   RunFrames(1600);
-  EXPECT_EQ(InterimCalls().heroAnimations, 0);
+  EXPECT_EQ(world::World().insertions.log.idle_requests, 0);
   EXPECT_TRUE(Game().noWalkScene);
 }
 
