@@ -137,7 +137,7 @@ struct GestureFrames {
     if (auto it = made.find(key); it != made.end()) return it->second;
     HeroPose p;
     p.facing = facing, p.stride = 0, p.outfit = outfit;
-    const float t = frame < 2 ? (frame + 1) / 2.f : (4 - frame) / 2.f;  // out and back
+    const float t = frame < 2 ? (frame + 1) / 2.f : (3 - frame) / 2.f;  // out and back to rest
     if (move == Move::Reach) p.reach = t;
     if (move == Move::Raise) p.raise = t;
     if (move == Move::Idle) p.facing = facing + (frame == 1 ? 20.f : frame == 2 ? -20.f : 0.f);
@@ -157,7 +157,9 @@ void EmitGestures(Output& out) {
     ics += "[" + name + "]\n";
     for (int f = 0; f < 4; ++f) {
       if (f == 1 && !effect.empty()) ics += "EFFECT " + effect + " 1 0 64\n";
-      ics += frames.Image(move, facing, outfit, f) + " 50 50 268 1000 0 1000 0\n";
+      // The first line has a lone first shadow, the second both.
+      const char* shadows = f == 0 ? " 0 0 1000 0" : f == 1 ? " 0 0 14 -3" : " 1000 0 1000 0";
+      ics += frames.Image(move, facing, outfit, f) + " 50 50 268" + shadows + "\n";
     }
   };
   struct View {
@@ -185,7 +187,7 @@ void EmitGestures(Output& out) {
     }
   const View slap[3] = {{"PRO", 90}, {"34P", 45}, {"34T", 225}};
   for (const View& v : slap)
-    for (const std::string n : {"", "0", "1"}) {
+    for (const std::string n : {"", "0", "1", "2"}) {
       section("BO" + std::string(v.suffix) + n, Move::Raise, v.facing, 0);
       section("BW" + std::string(v.suffix) + n, Move::Raise, v.facing, 1);
     }

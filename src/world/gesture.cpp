@@ -159,6 +159,7 @@ bool StartGesture(std::string_view name, int facing, float size_factor) {
   st.gesture_global = true;
   ++st.log.gestures_started;
   std::snprintf(st.log.last_gesture, sizeof st.log.last_gesture, "%.*s", static_cast<int>(name.size()), name.data());
+  std::snprintf(st.hero.name, sizeof st.hero.name, "%s", st.log.last_gesture);
   return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "audio/effects.h"
 #include "gfx/sprites.h"
@@ -28,6 +29,10 @@ using script::ActionKind;
 constexpr int kShadowFrame = 3;
 
 InsertionState& State() { return World().insertions; }
+
+void SetName(CharacterInsertion& ins, std::string_view name) {
+  std::snprintf(ins.name, sizeof ins.name, "%.*s", static_cast<int>(name.size()), name.data());
+}
 
 bool IsPerson(int p) { return p >= 0 && p < World().person_count; }
 
@@ -183,6 +188,7 @@ void BeginHeroLines(int first, int count, int facing, float size_factor) {
   InsertionState& st = State();
   CharacterInsertion& ins = st.hero;
   ins.playing = true;
+  ins.played = true;
   ins.line = static_cast<int16_t>(first);
   ins.end = static_cast<int16_t>(first + std::max(count, 0));
   ins.facing = static_cast<int16_t>(facing < 0 ? -1 : 1);
@@ -200,14 +206,17 @@ bool StartInsertion(int character, std::string_view name, int facing, float size
   if (character == kInsertionHero) {
     ReplaceHeroInsertion();
     BeginHeroLines(entry.firstLine, entry.lineCount, facing, size_factor);
+    SetName(*ins, entry.name.view());
     return true;
   }
   if (ins->playing) script::EndAction(ActionKind::PersonInsertion, character);
   ins->playing = true;
+  ins->played = true;
   ins->line = entry.firstLine;
   ins->end = static_cast<int16_t>(entry.firstLine + std::max<int16_t>(entry.lineCount, 0));
   ins->facing = static_cast<int16_t>(facing < 0 ? -1 : 1);
   ins->size_factor = 1.0f;
+  SetName(*ins, entry.name.view());
   World().counters.person[character].store(World().persons[character].step_delay);
   return true;
 }

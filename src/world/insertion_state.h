@@ -30,6 +30,8 @@ struct CharacterInsertion {
   int16_t end = 0;   // first line + line count
   int16_t facing = 1;
   float size_factor = 1.0f;
+  char name[32] = {};  // for the trace
+  bool played = false; // played one in this scene (the trace tells its end)
   // The line before showed its first / second shadow.
   bool shadow_shown[2] = {false, false};
 };

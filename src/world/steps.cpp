@@ -122,6 +122,21 @@ std::string TraceLines() {
                   r.x, r.y, r.direction, r.current_frame);
     out += line;
   }
+  const CharacterInsertion& hero = w.insertions.hero;
+  if (hero.playing)
+    std::snprintf(line, sizeof line, "insertion VASK %s %s line %d end %d\n",
+                  w.insertions.gesture_global ? "gesture" : "scene", hero.name, hero.line, hero.end);
+  else std::snprintf(line, sizeof line, "insertion VASK none\n");
+  if (hero.played) out += line;
+  for (int p = 0; p < w.person_count; ++p) {
+    const CharacterInsertion& ins = w.insertions.persons[p];
+    const std::string name = s.persons.persons[p].name.str();
+    if (ins.playing)
+      std::snprintf(line, sizeof line, "insertion %s scene %s line %d end %d\n", name.c_str(), ins.name, ins.line,
+                    ins.end);
+    else std::snprintf(line, sizeof line, "insertion %s none\n", name.c_str());
+    if (ins.played) out += line;
+  }
   for (int a = 0; a < w.anima_count; ++a) {
     const AnimaState& an = w.animas[a];
     const bool stream = w.film.anima == a;

@@ -79,6 +79,9 @@ int CharacterDrawObjects(NamedDrawObject* out, int max);
 //     drawn last, while a turn plays and in the frame it ended; else
 //     "turn none")
 //   person NAME X Y dir D frame F
+//   insertion VASK|NAME gesture|scene INSERTION line L end E   (the line
+//     shown next; "insertion NAME none" when none plays; nothing for a
+//     character that has played none in this scene)
 //   anima NAME frame F [stopped]   (F the frame shown; a film stream's
 //     frames played)
 std::string TraceLines();
