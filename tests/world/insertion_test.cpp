@@ -4,6 +4,7 @@
 // with each other; the hero's default replies.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,8 @@ class Insertions : public testing::WorldTest {
     }
     // Two gesture frames each; BOPRO1, the held pose, one.
     std::string ics;
-    for (const char* g : {"PP_D0", "SC34P1", "OPUSZCZA_WYC_DM_RU", "SPPRP0", "BO34P2", "BOPRO2", "SPSTP", "KLFR"})
+    for (const char* g : {"PP_D0", "SC34P1", "OPUSZCZA_WYC_DM_RU", "SPPRP0", "BO34P2", "BOPRO2", "SPSTP", "KLFR", "KOLT",
+                         "KLPRO", "KLTYL", "34PKL", "MONETA", "34TKL", "MOW34"})
       ics += std::string("[") + g + "]\nG.PBM 0 0 19 1000 0 1000 0\nG.PBM 0 0 19 1000 0 1000 0\n";
     ics += "[BOPRO1]\nG.PBM 0 0 19 1000 0 1000 0\n";
     global.Add("GLOBAL.ICS", Scrambled(ics));
@@ -271,6 +273,38 @@ TEST_F(Insertions, IdleAnimationsSetNoStateAndDrawNoShadows) {
   Start("M");
   Frame();
   EXPECT_EQ(Var("A"), 0) << "PICKUP after an idle animation still waits for its gesture";
+}
+
+TEST_F(Insertions, ExtraSevenAndNinePlayTheIdleAnimationOfTheView) {
+  struct Case {
+    int number;
+    int16_t view, outfit;
+    const char* gesture;  // "" none
+  };
+  const Case cases[] = {{9, 0, 0, "KOLT"}, {7, 1, 0, "KLPRO"}, {9, 2, 0, "KLTYL"}, {7, 3, 0, "34PKL"},
+                        {9, 3, 0, "MONETA"}, {7, 4, 0, "34TKL"}, {7, 3, 1, "MOW34"}, {9, 1, 1, ""}};
+  for (const Case& c : cases) {
+    ResetInsertionsForScene();
+    World().insertions.log = InsertionLog{};
+    Hero().view = c.view, Hero().outfit = c.outfit;
+    ExtraIdleGesture(c.number);
+    EXPECT_STREQ(Ins().log.last_gesture, c.gesture) << c.number << " " << c.view << " " << c.outfit;
+    EXPECT_EQ(State(), 0);
+  }
+  // Facing the front, EXTRA 7 takes the colt only with the gun.
+  Hero().view = 0, Hero().outfit = 0;
+  std::set<std::string> without, with;
+  for (int i = 0; i < 16; ++i) {
+    ExtraIdleGesture(7);
+    without.insert(Ins().log.last_gesture);
+  }
+  scene::SetVariable(scene::Scenes().variables, "GUN", 1);
+  for (int i = 0; i < 16; ++i) {
+    ExtraIdleGesture(7);
+    with.insert(Ins().log.last_gesture);
+  }
+  EXPECT_EQ(without, (std::set<std::string>{"KLFR"}));
+  EXPECT_EQ(with, (std::set<std::string>{"KLFR", "KOLT"}));
 }
 
 TEST_F(Insertions, APersonsInsertionStepsItsFramesAndShadowAndReleasesItsMacro) {
