@@ -3,7 +3,8 @@
 // hero's face greeting from the left panel and leaving when his line ends,
 // the innkeeper's mouth moving, the choice list narrowest first, the answer
 // kept as its place in the group, and the third choice that SETDIALOG
-// switches on. Both runs agree; pictures compared with golden ones.
+// switches on; the alley poster's silent line at a point. Both runs agree;
+// pictures compared with golden ones.
 #include <cstring>
 
 #include "demo_game.h"
@@ -137,6 +138,32 @@ TEST_F(DemoTalking, TheInnkeeperAnswersFromHisPanelAndTheChoiceIsRemembered) {
   ExpectGolden(dir_ / "two.png", "talk_choice_two_lines.png");
   ExpectGolden(dir_ / "three.png", "talk_choice_third_line_on.png");
   ExpectGolden(dir_ / "door_answer.png", "talk_innkeeper_door_answer.png");
+}
+
+// The alley's poster: its lettering is a line without a voice, said at the
+// point SETPOSXY set while the poster's film runs, and HIDETALK takes it
+// away after the film.
+TEST_F(DemoTalking, ThePostersSilentLineStandsAtItsPointUntilHideTalk) {
+  const std::string replay =
+      "1000 click 5 400\n"  // the left scroll zone: the hero walks, the view goes to the alley's left end
+      "12000 shot before.png\n"
+      "12500 click 300 250 right\n"
+      "12800 down left 307 289\n"  // the look button
+      "12900 up left 307 289\n"
+      "13300 click 220 230\n"  // the poster
+      "17300 shot lettering.png\n"
+      "18300 shot after.png\n";
+  const Capture c = RunTwice(replay, {"before.png", "lettering.png", "after.png"}, true, "--scene SC035");
+  EXPECT_EQ(c.outcome.exit_code, 1) << c.outcome.err;
+  const size_t look = c.trace.find("macro PATRZENIE-PLAKAT\n");
+  ASSERT_NE(look, std::string::npos) << c.trace;
+  EXPECT_NE(c.trace.find("film PLAKAT placed", look), std::string::npos) << c.trace;
+  // Nothing is heard while the lettering shows; after the film the box over
+  // the poster is gone and the wall behind it is as it was.
+  EXPECT_EQ(Peak(c.wav, 17.1, 17.7), 0);
+  EXPECT_EQ(Crop("after.png", 140, 130, 240, 62), Crop("before.png", 140, 130, 240, 62));
+  EXPECT_NE(Crop("lettering.png", 140, 130, 240, 62), Crop("before.png", 140, 130, 240, 62));
+  ExpectGolden(dir_ / "lettering.png", "talk_poster_line_at_point.png");
 }
 
 }  // namespace
