@@ -21,6 +21,7 @@ class Watchdog : public ::testing::Test {
   std::unique_ptr<Backend> Make(const std::string& replay = "") {
     HeadlessOptions options;
     options.idle_close_ms = 1000000000;
+    options.watchdog_ms = kWatchdogProgramMs;
     if (!replay.empty()) {
       options.replay_path = scratch_.path() + "/replay.txt";
       std::ofstream(options.replay_path) << replay;
