@@ -122,11 +122,16 @@ TEST_F(SaveKill, EveryFileIsAWholeSaveAfterEachKillAndTheNextStartIsUndisturbed)
     Write("replay.txt", SavingReplay(kill));
     char clock[40];
     std::snprintf(clock, sizeof clock, "--clock 2026-03-14T%02d:%02d", 10 + kill / 60, kill % 60);
+    // The kill comes at a random moment after the game's first frame,
+    // which writes the autosave, however long the start takes (sanitizer
+    // builds are slow); the saves then come quickly on the virtual clock.
+    const fs::path autosave = dir_ / "SAVEGAME" / "AUTOSAVE.sav";
+    fs::remove(autosave);
     const pid_t pid = Start(clock);
     ASSERT_GT(pid, 0);
-    // The start takes some tens of milliseconds; the saves then come
-    // quickly on the virtual clock.
-    std::this_thread::sleep_for(std::chrono::milliseconds(40 + dice() % 400));
+    for (int waited = 0; waited < 2000 && !fs::exists(autosave); ++waited)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(dice() % 300));
     ::kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
