@@ -52,11 +52,12 @@ float DrawShadowPatch(const ShadowPatch& p) {
     return 0.0f;
   }
   uint16_t* picture = p.picture.data();
-  const int cut = std::max(-r.left, 0);
-  // Columns left of the surface are not captured: they stay transparent.
-  if (cut > 0) gfx::ClearRect(0, 0, std::min(cut, r.w), r.h, r.w, picture);
-  gfx::ComposeRegion(std::max(r.left, 0), r.top, r.w - cut, r.h, p.depth_limit, cut, 0, r.w, picture, p.draw_object,
-                     true);
+  // What lies left of or above the scene is not captured: it stays
+  // transparent.
+  const int cut_x = std::max(-r.left, 0), cut_y = std::max(-r.top, 0);
+  if (cut_x > 0 || cut_y > 0) gfx::ClearRect(0, 0, r.w, r.h, r.w, picture);
+  gfx::ComposeRegion(r.left + cut_x, r.top + cut_y, r.w - cut_x, r.h - cut_y, p.depth_limit, cut_x, cut_y, r.w, picture,
+                     p.draw_object, true);
   const std::span<uint16_t> patch = p.picture.first(static_cast<size_t>(r.w) * static_cast<size_t>(r.h));
   gfx::ShadowScaled8(r.w, r.h, gfx::StepForScale(f, p.sign < 0), p.level, p.mask, patch);
   gfx::PlaceDrawObject(p.draw_object, r.left, r.top, gfx::Image16{r.w, r.h, picture});

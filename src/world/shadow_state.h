@@ -72,6 +72,7 @@ struct HeroShadow {
   std::vector<uint16_t> picture;  // kHeroShadowPixels
   int16_t last_x = 0, last_y = 0;
   ShadowFade fade_out, fade_in;
+  bool hide_next = false;  // a fade-out ended: the next drawing hides it
 };
 
 struct PersonShadow {
@@ -83,6 +84,7 @@ struct PersonShadow {
   ShadowMask special_mask;
   bool detached = false;
   ShadowFade fade_out, fade_in;
+  bool hide_next = false;
   int draw_object = kNoDrawObject;
   std::vector<uint16_t> picture;  // sized by the persons file
   int16_t last_x = 0, last_y = 0;

@@ -39,7 +39,8 @@ void Trace(const std::string& line) {
   if (Walking().trace) Walking().trace(line);
 }
 
-float Capped(float f) { return std::min(f, kMaxShadowFactor); }
+// A factor that is not finite draws nothing (the patch code hides it).
+float Capped(float f) { return std::isfinite(f) ? std::min(f, kMaxShadowFactor) : 0.0f; }
 
 int ElementObject(int e) {
   const scene::SceneDescription& d = scene::Scenes().description;
@@ -140,10 +141,17 @@ void DrawHeroPatch(int which, const ShadowMask& mask, int x, int y, int ax, int 
   ++s.patches_drawn;
 }
 
-void EndFadeOut(ShadowFade& fade, bool& on, int draw_object) {
+void EndFadeOut(ShadowFade& fade, bool& on, bool& hide_next) {
   fade.active = false;
   on = false;
-  // A faded-out shadow leaves nothing behind.
+  hide_next = true;
+}
+
+// A faded-out shadow shows its last, smallest drawing until the next one is
+// asked for; then it goes, rather than staying on screen while switched off.
+void HideFadedOut(bool on, const ShadowFade& fade_in, bool& hide_next, int draw_object) {
+  if (on || fade_in.active || !hide_next) return;
+  hide_next = false;
   gfx::HideDrawObject(draw_object);
 }
 
@@ -207,6 +215,7 @@ void DrawHeroShadow(const HeroShadowCall& c) {
   else if (!m.round && d <= 7) anchor = d + 8;
   const int ax = kShadowOffsetX[size_t(anchor)], ay = kShadowOffsetY[size_t(anchor)];
   const float scale = World().hero.scale * s.hero_factor;
+  HideFadedOut(S.on, S.fade_in, S.hide_next, S.draw_object);
   if (S.on && !S.fade_in.active) {
     if (!S.fade_out.active) {
       const bool lone_round = m.round && !c.both_shadows && which == 0;
@@ -216,7 +225,7 @@ void DrawHeroShadow(const HeroShadowCall& c) {
       const float part = S.fade_out.count * S.fade_out.step;
       DrawHeroPatch(which, *m.mask, c.x, c.y, ax, ay, c.sign, Capped(scale * part),
                     static_cast<int>(s.hero_level * part * s.hero_factor));
-      if (--S.fade_out.count < 1) EndFadeOut(S.fade_out, S.on, S.draw_object);
+      if (--S.fade_out.count < 1) EndFadeOut(S.fade_out, S.on, S.hide_next);
     }
   }
   if (S.fade_in.active) {
@@ -243,13 +252,14 @@ void DrawPersonShadow(int p, int x, int y) {
   PersonShadow& r = s.persons[p];
   const float scale = World().persons[p].scale * r.factor;
   const int ax = kShadowOffsetX[kRoundShadowOffset], ay = kShadowOffsetY[kRoundShadowOffset];
+  HideFadedOut(r.on, r.fade_in, r.hide_next, r.draw_object);
   if (r.on && !r.fade_in.active) {
     if (!r.fade_out.active) {
       DrawPersonPatch(r, x, y, ax, ay, Capped(scale), r.level);
     } else {
       const float part = r.fade_out.count * r.fade_out.step;
       DrawPersonPatch(r, x, y, ax, ay, Capped(scale * part), static_cast<int>(r.level * part));
-      if (--r.fade_out.count < 1) EndFadeOut(r.fade_out, r.on, r.draw_object);
+      if (--r.fade_out.count < 1) EndFadeOut(r.fade_out, r.on, r.hide_next);
     }
   }
   if (r.fade_in.active) {
@@ -352,7 +362,7 @@ void PlaceSpecialShadow(int p, int x, int y, float factor) {
   if (!IsPerson(p)) return;
   PersonShadow& r = Shadows().persons[p];
   r.detached = true;
-  DrawPersonPatch(r, x, y, kPlacedAnchorX, kPlacedAnchorY, factor, r.level);
+  DrawPersonPatch(r, x, y, kPlacedAnchorX, kPlacedAnchorY, std::isfinite(factor) ? factor : 0.0f, r.level);
   r.last_x = static_cast<int16_t>(x);
   r.last_y = static_cast<int16_t>(y);
 }
