@@ -11,6 +11,7 @@
 #include "script/interpreter.h"
 #include "world/hero_sprites.h"
 #include "world/shadow_state.h"
+#include "world/shadows.h"
 #include "world/walking.h"
 #include "world/world.h"
 #include "world/world_state.h"
@@ -55,7 +56,10 @@ void RestoreHeroPose(const HeroPose& pose) {
   h.standing_sign = pose.sign;
 }
 
-void HideHero() { gfx::HideDrawObject(world::World().hero.draw_object); }
+void HideHero() {
+  gfx::HideDrawObject(world::World().hero.draw_object);
+  world::HideAllShadows();
+}
 
 void MatchHeroOutfit() {
   const int outfit = scene::GetVariable(scene::Scenes().variables, "VASKISWOJ") != 0 ? 1 : 0;

@@ -358,6 +358,13 @@ void RedrawShadowsOnElement() {
 // ---------------------------------------------------------------------------
 // Commands' drawings
 
+void HideAllShadows() {
+  ShadowState& s = Shadows();
+  for (const HeroShadow& h : s.hero) gfx::HideDrawObject(h.draw_object);
+  for (const PersonShadow& r : s.persons) gfx::HideDrawObject(r.draw_object);
+  gfx::HideDrawObject(s.extra_object);
+}
+
 void PlaceSpecialShadow(int p, int x, int y, float factor) {
   if (!IsPerson(p)) return;
   PersonShadow& r = Shadows().persons[p];

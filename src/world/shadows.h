@@ -6,6 +6,9 @@
 
 namespace vv::world {
 
+// The scene goes: every shadow object leaves the screen with its pictures.
+void HideAllShadows();
+
 // SHOWSHADOW with a person: detaches the person's shadow and places it.
 void PlaceSpecialShadow(int person, int x, int y, float factor);
 // HIDESHADOW with a person: attached again, out of sight until it is drawn.
