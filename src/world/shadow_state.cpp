@@ -47,6 +47,8 @@ bool MaskFromPacked(std::span<const uint8_t> file, ShadowMask& out) {
   out.bytes.clear();
   gfx::PackedImage8 packed;
   if (!gfx::ViewPackedImage8(file, "shadow mask", &packed, nullptr)) return false;
+  // The header alone would make a short file unpack into gigabytes.
+  if (static_cast<size_t>(packed.width) * static_cast<size_t>(packed.height) > kMaxMaskPixels) return false;
   std::vector<uint8_t> decoded(gfx::DecodedImage8Bytes(packed));
   if (!gfx::DecodeImage8(packed, decoded)) return false;
   out.bytes = std::move(decoded);

@@ -41,6 +41,8 @@ inline constexpr int kHiddenShadowX = 0, kHiddenShadowY = 500;
 // PUTSHADOW's anchor on the round shadow.
 inline constexpr int kStampAnchorX = 55, kStampAnchorY = 14;
 inline constexpr int kNoElement = -1;
+// A mask larger than this (a screen and more) is refused.
+inline constexpr size_t kMaxMaskPixels = 1024 * 1024;
 
 // Where a mask's anchor lies (mask pixels before scaling): 0..7 walk shadows
 // by direction, 8..15 shadows of a given frame by direction + 8, 16 the

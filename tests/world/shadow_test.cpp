@@ -163,6 +163,18 @@ TEST_F(Shadowing, APatchNeverOutgrowsItsPicture) {
   EXPECT_FLOAT_EQ(FitShadowFactor(s.round.View(), 0.99f, 0), 0.0f);
 }
 
+TEST_F(Shadowing, AMaskWhoseSizeWouldNotFitTheScreenIsRefused) {
+  // A short file whose header claims 60000 x 60000 pixels.
+  std::vector<uint8_t> file = testing::Packed(4, 4, 0x0001);
+  testing::Put16(file, 0, 60000);
+  testing::Put16(file, 2, 60000);
+  ShadowMask m;
+  EXPECT_FALSE(MaskFromPacked(file, m));
+  EXPECT_TRUE(m.Empty());
+  EXPECT_TRUE(MaskFromPacked(testing::Packed(40, 20, 0x0001), m));
+  EXPECT_EQ(m.View().width, 40);
+}
+
 TEST_F(Shadowing, APatchAtTheSceneEdgeKeepsItsOutsideTransparent) {
   ShadowState& s = Shadows();
   HeroShadowCall c = Standing(0, 1);
