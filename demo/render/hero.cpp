@@ -144,12 +144,14 @@ HeroFrame RenderHero(const HeroPose& pose, int w, int h, int foot_x, int foot_y)
   return out;
 }
 
+// A shadow mask: its colour only has to stay non-zero in 5-6-5, so that the
+// 8-bit picture's bytes are set where the shadow falls.
 Canvas RenderHeroShadow(const HeroPose& pose) {
   Canvas c(100, 36);
   const float spread = std::fabs(std::sin(pose.phase * 2 * kPi)) * pose.stride;
   const float a = pose.facing * kPi / 180.f;
   const float along = std::fabs(std::sin(a)), across = std::fabs(std::cos(a));
-  c.Ellipse(50, 18, 24 + 18 * spread * along + 8 * across, 9 + 6 * spread * across, {1, 1, 1});
+  c.Ellipse(50, 18, 24 + 18 * spread * along + 8 * across, 9 + 6 * spread * across, {10, 10, 10});
   return c;
 }
 

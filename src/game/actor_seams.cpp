@@ -10,6 +10,8 @@
 #include "gfx/sprites.h"
 #include "script/interpreter.h"
 #include "world/hero_sprites.h"
+#include "world/shadow_state.h"
+#include "world/shadows.h"
 #include "world/walking.h"
 #include "world/world.h"
 #include "world/world_state.h"
@@ -21,6 +23,19 @@ namespace {
 void EndUnplayedAction(script::ActionKind kind, int index) {
   const int slot = script::ActionSlot(kind, index);
   if (slot >= 0 && script::Interp().owners[slot].macro >= 0) script::EndAction(kind, index);
+}
+
+// The session's shadow pictures; the rotation shadows are stored from
+// number 16 down to 1, then 17.
+void HandOverShadowMasks() {
+  const GlobalAssets& a = Assets();
+  world::ShadowMaskFiles files;
+  for (size_t v = 0; v < kHeroShadowViews; ++v)
+    for (size_t f = 0; f < kHeroShadowFrames; ++f) files.walk[v][f] = a.heroShadows[v][f].bytes;
+  for (int n = 1; n < kTurnShadows; ++n) files.rotations[size_t(n - 1)] = a.turnShadows[size_t(16 - n)].bytes;
+  files.rotations[kTurnShadows - 1] = a.turnShadows[kTurnShadows - 1].bytes;
+  files.round = a.roundShadow.bytes;
+  world::SetShadowMasks(files);
 }
 
 }  // namespace
@@ -41,7 +56,10 @@ void RestoreHeroPose(const HeroPose& pose) {
   h.standing_sign = pose.sign;
 }
 
-void HideHero() { gfx::HideDrawObject(world::World().hero.draw_object); }
+void HideHero() {
+  gfx::HideDrawObject(world::World().hero.draw_object);
+  world::HideAllShadows();
+}
 
 void MatchHeroOutfit() {
   const int outfit = scene::GetVariable(scene::Scenes().variables, "VASKISWOJ") != 0 ? 1 : 0;
@@ -51,6 +69,7 @@ void MatchHeroOutfit() {
 void LoadHeroSpriteSets() {
   world::LoadHeroOutfit(world::World().hero.outfit);
   world::SetBadFramePicture(Assets().heroShadows[0][4].bytes);
+  HandOverShadowMasks();
 }
 
 int HeroOutfit() { return world::World().hero.outfit; }
@@ -83,6 +102,7 @@ void StepHero() {
 void StepPersons() {
   world::StepPersons();
   for (int p = 0; p < script::kScriptPersons; ++p) EndUnplayedAction(script::ActionKind::PersonInsertion, p);
+  world::RedrawShadowsOnElement();
 }
 
 void InstallActorHooks() {

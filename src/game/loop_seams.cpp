@@ -13,6 +13,7 @@
 #include "game/loop_seams_interim.h"
 #include "game/talk_seams.h"
 #include "world/animas.h"
+#include "world/shadows.h"
 #include "world/world.h"
 
 namespace vv::game {
@@ -41,7 +42,7 @@ LoopSeams InterimSeams() {
   s.step_persons = &actors::StepPersons;
   s.step_animas = &world::StepAnimas;
   s.give_default_reply = &GiveDefaultReply;
-  s.stamp_element_shadow = &StampElementShadow;
+  s.stamp_element_shadow = &world::StampElementShadow;
   s.play_movie = &PlayEndMovie;
   // Filled: the interface's menus, dialogs and text tool list; talking;
   // the inventory screen and the name label; films and the scene refresh;

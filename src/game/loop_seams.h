@@ -118,7 +118,6 @@ struct InterimCallRecord {
   int heroAnimations = 0;
   std::string lastHeroAnimation;
   int defaultReplies = 0;
-  int shadowStamps = 0;
 };
 InterimCallRecord& InterimCalls();
 

@@ -14,7 +14,4 @@ bool HeroLastAnimationFinished();
 void PlayHeroAnimation(const char* name);
 void GiveDefaultReply(int clicked_x);
 
-// Shadows (interim_interface.cpp).
-void StampElementShadow(int element, int dx, int dy, int darkness);
-
 }  // namespace vv::game::interim

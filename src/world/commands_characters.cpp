@@ -331,6 +331,7 @@ void InstallWorldCommands() {
   InstallWalkingCommands();
   InstallTalkCommands();
   InstallFilmCommands();
+  InstallShadowCommands();
 }
 
 }  // namespace vv::world
