@@ -2,7 +2,8 @@
 # Builds everything and runs every test, headless.
 #   ./test.sh              the normal build (build/) and the fuzz targets
 #                          compiled with clang (build-fuzz/)
-#   ./test.sh --sanitize   the same under AddressSanitizer + UBSan (build-sanitize/)
+#   ./test.sh --sanitize   the same under AddressSanitizer + UBSan (build-sanitize/),
+#                          then a short soak (scripts/soak.sh)
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
@@ -26,3 +27,5 @@ fi
 export VASK_REGISTRY="$PWD/$builddir/test-registry.ini"
 export VASK_LOCK_FILE="$PWD/$builddir/test.lock"
 ctest --test-dir "$builddir" --output-on-failure -j "$jobs"
+# A short soak under the sanitizers: three seeds of a random player.
+if [ "$preset" = sanitize ]; then scripts/soak.sh --sanitize 3 6700; fi

@@ -144,60 +144,81 @@ HeroFrame RenderHero(const HeroPose& pose, int w, int h, int foot_x, int foot_y)
   return out;
 }
 
+// A shadow mask: its colour only has to stay non-zero in 5-6-5, so that the
+// 8-bit picture's bytes are set where the shadow falls.
 Canvas RenderHeroShadow(const HeroPose& pose) {
   Canvas c(100, 36);
   const float spread = std::fabs(std::sin(pose.phase * 2 * kPi)) * pose.stride;
   const float a = pose.facing * kPi / 180.f;
   const float along = std::fabs(std::sin(a)), across = std::fabs(std::cos(a));
-  c.Ellipse(50, 18, 24 + 18 * spread * along + 8 * across, 9 + 6 * spread * across, {1, 1, 1});
+  c.Ellipse(50, 18, 24 + 18 * spread * along + 8 * across, 9 + 6 * spread * across, {10, 10, 10});
   return c;
 }
 
+namespace {
+
+// Where the game puts the eye and mouth pictures on each outfit's face (the
+// session registers the same offsets): the face is drawn round them, and
+// the two pictures are as wide as the face is symmetric about its centre,
+// so that the mirrored left panel shows the same face.
+struct FaceLayout {
+  int eyes_x, eyes_y, mouth_x, mouth_y;
+};
+constexpr FaceLayout kFaceLayout[2] = {{34, 48, 35, 72}, {37, 45, 35, 71}};
+constexpr int kFaceCentre = 66;
+constexpr int kEyeApart = 13;  // from the centre to each eye
+
+const FaceLayout& LayoutFor(int outfit) { return kFaceLayout[outfit == 1 ? 1 : 0]; }
+
+}  // namespace
+
 Canvas RenderHeroFace(int outfit) {
   const Palette pal = PaletteFor(outfit);
+  const FaceLayout& at = LayoutFor(outfit);
   Canvas c(132, 132);
   c.Fill({40, 36, 48});
   c.Polygon({{16, 132}, {30, 104}, {102, 104}, {116, 132}}, pal.coat);
   c.Rect(56, 92, 20, 16, Shade(pal.skin, 0.9f));
-  c.Ellipse(66, 62, 34, 42, pal.skin);
-  c.Ellipse(66, 30, 36, 16, pal.hair);
-  c.Rect(32, 26, 8, 36, pal.hair);
-  c.Rect(92, 26, 8, 36, pal.hair);
-  c.Ellipse(66, 70, 5, 8, Shade(pal.skin, 0.9f));
-  c.Rect(46, 48, 16, 3, pal.hair);
-  c.Rect(70, 48, 16, 3, pal.hair);
+  c.Ellipse(kFaceCentre, 62, 34, 42, pal.skin);
+  c.Ellipse(kFaceCentre, 30, 36, 16, pal.hair);
+  c.Rect(30, 26, 6, at.eyes_y - 28, pal.hair);
+  c.Rect(96, 26, 6, at.eyes_y - 28, pal.hair);
+  c.Ellipse(kFaceCentre, at.mouth_y - 6, 5, 5, Shade(pal.skin, 0.9f));
+  for (int side : {-1, 1}) c.Rect(kFaceCentre + side * kEyeApart - 8, at.eyes_y - 4, 16, 3, pal.hair);
   if (outfit == 1) c.Rect(30, 18, 72, 10, {60, 90, 40});
-  c.Blit(RenderHeroEyes(outfit, 0), 44, 52);
-  c.Blit(RenderHeroMouth(outfit, 0), 50, 84);
+  c.Blit(RenderHeroEyes(outfit, 0), at.eyes_x, at.eyes_y);
+  c.Blit(RenderHeroMouth(outfit, 0), at.mouth_x, at.mouth_y);
   return c;
 }
 
 Canvas RenderHeroEyes(int outfit, int frame) {
   const Palette pal = PaletteFor(outfit);
-  Canvas c(44, 12);
+  const int w = 2 * (kFaceCentre - LayoutFor(outfit).eyes_x);
+  Canvas c(w, 12);
   c.Fill(pal.skin);
-  for (int e = 0; e < 2; ++e) {
-    const int x = 2 + e * 26;
+  for (int side : {-1, 1}) {
+    const int x = w / 2 + side * kEyeApart;
     if (frame == 2) {
-      c.Rect(x, 6, 14, 2, Shade(pal.skin, 0.6f));
+      c.Rect(x - 7, 6, 14, 2, Shade(pal.skin, 0.6f));
       continue;
     }
     const int open = frame == 0 ? 10 : 5;
-    c.Ellipse(x + 7, 6, 7, open / 2.f, {245, 245, 240});
-    c.Ellipse(x + 7, 6, 3, std::min(3.f, open / 2.f), {40, 80, 120});
+    c.Ellipse(x, 6, 7, open / 2.f, {245, 245, 240});
+    c.Ellipse(x, 6, 3, std::min(3.f, open / 2.f), {40, 80, 120});
   }
   return c;
 }
 
 Canvas RenderHeroMouth(int outfit, int frame) {
   const Palette pal = PaletteFor(outfit);
-  Canvas c(32, 16);
+  const int w = 2 * (kFaceCentre - LayoutFor(outfit).mouth_x);
+  Canvas c(w, 16);
   c.Fill(pal.skin);
   if (frame == 0) {
-    c.Rect(6, 7, 20, 2, {140, 60, 50});
+    c.Rect(w / 2 - 10, 7, 20, 2, {140, 60, 50});
   } else {
-    c.Ellipse(16, 8, 6 + frame * 2, 1 + frame * 1.4f, {90, 30, 30});
-    c.Rect(10, 8 - static_cast<int>(frame * 1.4f), 12, 2, {240, 240, 230});
+    c.Ellipse(w / 2, 8, 6 + frame * 2, 1 + frame * 1.4f, {90, 30, 30});
+    c.Rect(w / 2 - 6, 8 - static_cast<int>(frame * 1.4f), 12, 2, {240, 240, 230});
   }
   return c;
 }

@@ -275,8 +275,9 @@ void EmitResourceInterface(Output& out) {
   out.Picture("RESOURCE", "SPLUWA_2.BM", RingButton(kArtShoot, 2), "bm");
   for (int i = 1; i <= 4; ++i) out.Picture("RESOURCE", Num("KOLT", i, 2), Crosshair(32, (i - 1) / 4.f), "bm");
 
-  Canvas shadow(60, 20);  // the round shadow, an 8-bit mask
-  shadow.Ellipse(30, 10, 29, 9, {10, 10, 10});
+  // The round shadow, an 8-bit mask: its anchor (55, 14) is its centre.
+  Canvas shadow(110, 28);
+  shadow.Ellipse(55, 14, 54, 13, {10, 10, 10});
   out.Picture("RESOURCE", "CIEN1.BM", shadow, "image8");
 
   for (int i = 0; i < 10; ++i) out.Picture("RESOURCE", Num("FIS", i, 2), Hand(32, 0.1f * (i % 5), skin), "bm");

@@ -25,6 +25,7 @@
 #include "game/game_tick.h"
 #include "game/global_assets.h"
 #include "game/inventory.h"
+#include "game/inventory_screen.h"
 #include "game/loop_seams.h"
 #include "game/loop_state.h"
 #include "game/scene_loop.h"
@@ -226,6 +227,22 @@ class Player {
   size_t at_ = 0;
 };
 
+// The inventory screen runs a loop of its own: the same bytes play the hand
+// there, and after a while the right button leaves it, so that no input
+// keeps a run in the screen for ever.
+constexpr int kScreenPasses = 120;
+Player* g_player = nullptr;
+
+void ScreenHand(int pass) {
+  shell::WindowState& w = shell::Window();
+  if (pass < kScreenPasses) {
+    g_player->Act();
+    return;
+  }
+  w.left_button = w.middle_button = 0;
+  w.right_button = w.mouse_buttons = (pass % 2 == 0) ? 2 : 0;
+}
+
 constexpr const char* kSeeds[] = {
     ("[PRE]\nLET MENU 1\n[INIT]\nSETAREA 0 DOOR 0\nSETSPECAREA 1 DOOR 0\nIGNOREAREA 0 LEWO\nEFFECT BELL.SND 0 0 64\n"
      "WAITWHILEEFFECT BELL.SND\nEFFECTVOLUME BELL.SND 0 0\n[POKAZANIE-DOOR]\nMOVEE DOOR 5 5\nEOVERE DOOR LAMP\n"
@@ -268,6 +285,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   game::EnterGame();
   game::StartScene();
   Player player(data, size);
+  g_player = &player;
+  game::InventoryScreen().onPass = &ScreenHand;
   for (int f = 0; f < kFrames; ++f) {
     player.Act();
     if (game::RunFrame()) continue;

@@ -10,11 +10,30 @@
 #include "gfx/sprites.h"
 #include "script/interpreter.h"
 #include "world/hero_sprites.h"
+#include "world/shadow_state.h"
+#include "world/shadows.h"
 #include "world/walking.h"
 #include "world/world.h"
 #include "world/world_state.h"
 
 namespace vv::game::actors {
+namespace {
+
+// The session's shadow pictures; the rotation shadows are stored from
+// number 16 down to 1, then 17.
+void HandOverShadowMasks() {
+  const GlobalAssets& a = Assets();
+  world::ShadowMaskFiles files;
+  for (size_t v = 0; v < kHeroShadowViews; ++v)
+    for (size_t f = 0; f < kHeroShadowFrames; ++f) files.walk[v][f] = a.heroShadows[v][f].bytes;
+  for (int n = 1; n < kTurnShadows; ++n) files.rotations[size_t(n - 1)] = a.turnShadows[size_t(16 - n)].bytes;
+  files.rotations[kTurnShadows - 1] = a.turnShadows[kTurnShadows - 1].bytes;
+  files.round = a.roundShadow.bytes;
+  world::SetShadowMasks(files);
+}
+
+}  // namespace
+
 HeroPose HeroPoseNow() {
   const world::HeroState& h = world::World().hero;
   return {h.x, h.y, h.scale, h.view, h.sign};
@@ -31,7 +50,10 @@ void RestoreHeroPose(const HeroPose& pose) {
   h.standing_sign = pose.sign;
 }
 
-void HideHero() { gfx::HideDrawObject(world::World().hero.draw_object); }
+void HideHero() {
+  gfx::HideDrawObject(world::World().hero.draw_object);
+  world::HideAllShadows();
+}
 
 void MatchHeroOutfit() {
   const int outfit = scene::GetVariable(scene::Scenes().variables, "VASKISWOJ") != 0 ? 1 : 0;
@@ -41,6 +63,7 @@ void MatchHeroOutfit() {
 void LoadHeroSpriteSets() {
   world::LoadHeroOutfit(world::World().hero.outfit);
   world::SetBadFramePicture(Assets().heroShadows[0][4].bytes);
+  HandOverShadowMasks();
 }
 
 int HeroOutfit() { return world::World().hero.outfit; }
@@ -67,7 +90,10 @@ int CharacterTargets(CharacterTarget* out, int max) {
 
 void StepHero() { world::StepHero(); }
 
-void StepPersons() { world::StepPersons(); }
+void StepPersons() {
+  world::StepPersons();
+  world::RedrawShadowsOnElement();
+}
 
 void InstallActorHooks() {
   TickHooks& t = Ticks().hooks;

@@ -157,7 +157,7 @@ void UpdateCursor() {
     EndMorph(c);
     UpdateCursorPoint();
   }
-  c.picture = PictureForMode(c, Game().cursorMode);
+  c.picture = PictureForMode(c, Seams().talk_shown().choice ? 0 : Game().cursorMode);
   AnimateCursor();
 }
 

@@ -10,6 +10,7 @@
 #include "game/global_assets.h"
 #include "game/hit_tests.h"
 #include "game/inventory_screen.h"
+#include "game/loop_seams.h"
 #include "game/loop_state.h"
 #include "game/widgets.h"
 #include "gfx/pixels.h"
@@ -93,6 +94,14 @@ void DrawGameCursor() {
   if (Widgets().open_count > 0 && c.presentations % kDialogFollowEvery == 0) FollowMouse(c);
   if (g.sceneLoading) {
     PlaceCentred(CursorPicture(Assets().waitCursor[size_t(g.loadingCursorFrame % kWaitCursorShown)]));
+    return;
+  }
+  // A choice list waits for a click while the macro that opened it still
+  // blocks, so control stays off: the plain pointer is shown all the same,
+  // or the player could not see which line he is about to pick.
+  if (Seams().talk_shown().choice && gfx::Sprites().cursor_draw_allowed) {
+    c.idle = true;
+    PlaceCentred(c.picture);
     return;
   }
   if (!g.playerControl || !gfx::Sprites().cursor_draw_allowed || Loop().cursorHidden) {

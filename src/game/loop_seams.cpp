@@ -1,4 +1,4 @@
-// The seams' table and its interim defaults.
+// The seams' table, filled by the modules behind it.
 #include "game/loop_seams.h"
 
 #include <cstring>
@@ -11,16 +11,15 @@
 #include "game/gesture_seams.h"
 #include "game/interface_seams.h"
 #include "game/inventory_screen.h"
-#include "game/loop_seams_interim.h"
 #include "game/talk_seams.h"
 #include "world/animas.h"
+#include "world/shadows.h"
 #include "world/world.h"
 
 namespace vv::game {
 namespace {
 
-LoopSeams InterimSeams() {
-  using namespace interim;
+LoopSeams InstalledSeams() {
   LoopSeams s{};
   s.hero_pose = &actors::HeroPoseNow;
   s.place_hero = &world::PlaceHero;
@@ -39,7 +38,7 @@ LoopSeams InterimSeams() {
   s.step_hero = &actors::StepHero;
   s.step_persons = &actors::StepPersons;
   s.step_animas = &world::StepAnimas;
-  s.stamp_element_shadow = &StampElementShadow;
+  s.stamp_element_shadow = &world::StampElementShadow;
   s.play_movie = &PlayEndMovie;
   // Filled: the interface's menus, dialogs and text tool list; talking;
   // the inventory screen and the name label; films and the scene refresh;
@@ -53,8 +52,7 @@ LoopSeams InterimSeams() {
   return s;
 }
 
-LoopSeams g_seams = InterimSeams();
-InterimCallRecord g_calls;
+LoopSeams g_seams = InstalledSeams();
 
 }  // namespace
 
@@ -69,12 +67,9 @@ void CharacterTarget::SetName(std::string_view s) {
 LoopSeams& Seams() { return g_seams; }
 
 void ResetLoopSeams() {
-  g_seams = InterimSeams();
-  g_calls = InterimCallRecord{};
+  g_seams = InstalledSeams();
   ResetCursor();
   ResetActionRing();
 }
-
-InterimCallRecord& InterimCalls() { return g_calls; }
 
 }  // namespace vv::game

@@ -7,11 +7,8 @@
 // interface_seams.cpp; the inventory screen and the name label:
 // inventory_screen.cpp; films and the scene refresh: film_seams.cpp; the
 // cursor and tool chooser: cursor_state.cpp; the movie: end_movie.cpp; the
-// hero's idle animations and default reply: gesture_seams.cpp).
-// Until then a slot holds its interim behaviour
-// (interim_interface.cpp), which draws nothing,
-// counts its calls in InterimCalls() and lets an action it is asked to start
-// end in the same frame, so that macros waiting on the action go on.
+// hero's idle animations and default reply: gesture_seams.cpp; shadows:
+// world/shadows.h).
 #pragma once
 
 #include <array>
@@ -109,15 +106,7 @@ struct LoopSeams {
 };
 
 LoopSeams& Seams();
-// Every slot back to what the game installs (the filled ones and the
-// interim rest); the interim records cleared.
+// Every slot back to what the game installs.
 void ResetLoopSeams();
-
-// -- The interim behaviours' records
-
-struct InterimCallRecord {
-  int shadowStamps = 0;
-};
-InterimCallRecord& InterimCalls();
 
 }  // namespace vv::game

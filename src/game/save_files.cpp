@@ -1,13 +1,16 @@
 // Saves of the running game: gathering and applying the state, and the
 // files in SAVEGAME (written through a temporary file renamed over the
 // target, read whole and checked before anything changes).
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "audio/music.h"
@@ -79,8 +82,29 @@ bool WriteAllTo(int fd, std::span<const uint8_t> bytes) {
   return true;
 }
 
+// A temporary file is ".vvsave-PID-N.tmp". One whose writer no longer runs
+// was left by a game that was killed or lost its power while saving; it is
+// no save and would lie in SAVEGAME for ever.
+void RemoveStaleTemporaries(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  const std::string prefix = kTemporaryPrefix;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (!name.starts_with(prefix) || !name.ends_with(".tmp")) continue;
+    char* end = nullptr;
+    const long pid = std::strtol(name.c_str() + prefix.size(), &end, 10);
+    if (pid <= 0 || *end != '-') continue;
+    if (pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+      ::unlinkat(::dirfd(dir), name.c_str(), 0);
+  }
+  ::closedir(dir);
+}
+
 // The bytes go to a new file beside the target, which then replaces the
-// target in one step: a failed write never leaves half a save behind.
+// target in one step once they are on the disk: a save is whole or as it
+// was before, whether the write fails, the game is killed or the machine
+// loses its power.
 SaveOutcome WriteSaveFile(const std::string& name, std::span<const uint8_t> bytes) {
   const SaveOutcome open_error{SaveOutcome::OpenError, name};
   if (!IsSaveName(name)) return open_error;
@@ -98,11 +122,22 @@ SaveOutcome WriteSaveFile(const std::string& name, std::span<const uint8_t> byte
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) return open_error;
-  const bool written = WriteAllTo(fd, bytes);
+  static bool swept = false;
+  if (!swept) {
+    swept = true;
+    RemoveStaleTemporaries(*folder);
+  }
+  const bool written = WriteAllTo(fd, bytes) && ::fsync(fd) == 0;
   const bool closed = ::close(fd) == 0;
   if (!written || !closed || std::rename(temporary.c_str(), target->c_str()) != 0) {
     ::unlink(temporary.c_str());
     return {SaveOutcome::WriteError, name};
+  }
+  // The rename itself lasts only once the folder is on the disk.
+  const int folder_fd = ::open(folder->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder_fd >= 0) {
+    ::fsync(folder_fd);
+    ::close(folder_fd);
   }
   return {SaveOutcome::Done, name};
 }

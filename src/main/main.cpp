@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
       return 0;
     } else if (a == "--headless") {
       options.headless = true;
+      options.headless_options.watchdog_ms = vv::platform::kWatchdogProgramMs;
     } else if (a == "--replay") {
       options.headless_options.replay_path = value("--replay");
     } else if (a == "--frames-dir") {

@@ -74,6 +74,10 @@ uint8_t QuietIoError(int code, const char* name) {
   return 0;
 }
 
+// The game session names the hero's two faces before any scene loads
+// (game/global_assets.cpp); scripts name them in SHOWFACE.
+constexpr const char* kHeroFaceNames[scene::kHeroFaces] = {"VASK", "VASKWOJ"};
+
 void CompileHook(scene::FileSource& source, std::string_view mcc_name) {
   ToolState& tool = State();
   tool.notes.clear();
@@ -120,6 +124,7 @@ int LoadScene(Args& args, Loaded* out) {
   state.sceneFiles = scene_files.get();
   state.useDevices = false;
   state.hooks.compile_script = &CompileHook;
+  for (int f = 0; f < scene::kHeroFaces; ++f) state.faces.faces[static_cast<size_t>(f)].name.Set(kHeroFaceNames[f]);
 
   if (!has_resource) {
     const auto guess = archive_folder / ".." / "RESOURCE" / "RESOURCE.PAK";

@@ -15,5 +15,6 @@ void InstallCharacterCommands();
 void InstallWalkingCommands();
 void InstallTalkCommands();
 void InstallFilmCommands();
+void InstallShadowCommands();
 
 }  // namespace vv::world

@@ -332,6 +332,7 @@ void InstallWorldCommands() {
   InstallWalkingCommands();
   InstallTalkCommands();
   InstallFilmCommands();
+  InstallShadowCommands();
   InstallInsertionCommands();
 }
 

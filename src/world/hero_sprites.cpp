@@ -249,4 +249,9 @@ const SpriteImage* TurnPicture(const HeroSpriteSet& set, int slot, int frame) {
   return &set.turn_pool[p];
 }
 
+int RotationOfTurn(int slot, int frame) {
+  if (slot < kFirstSpotTurnSlot || slot >= kTurnSlots || frame < 0 || frame >= 4) return 0;
+  return kRotationOfSlot[slot - kFirstSpotTurnSlot][frame];
+}
+
 }  // namespace vv::world

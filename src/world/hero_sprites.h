@@ -79,5 +79,7 @@ float StandingSizeFactor(int outfit, int view);
 int StandingViewOfName(std::string_view name);
 // The picture of frame `frame` of turn slot `slot`, or nullptr.
 const SpriteImage* TurnPicture(const HeroSpriteSet& set, int slot, int frame);
+// The rotation frame (1..17) shown by frame 0..3 of on-the-spot slot 13..20.
+int RotationOfTurn(int slot, int frame);
 
 }  // namespace vv::world

@@ -113,10 +113,11 @@ void ShadowPoint(int px, int py, int facing, float scale, float foot_x, float fo
 void DrawHeroShadows(const scene::InsertionLine& line, CharacterInsertion& ins, float scale) {
   const HeroState& h = World().hero;
   const int points[2][2] = {{line.shadow1X, line.shadow1Y}, {line.shadow2X, line.shadow2Y}};
+  const bool both = points[0][0] < scene::kNoShadow && points[1][0] < scene::kNoShadow;
   for (int which = 0; which < 2; ++which) {
     const bool present = points[which][0] < scene::kNoShadow;
     if (!present) {
-      if (ins.shadow_shown[which]) HideCharacterShadow(kInsertionHero);
+      if (ins.shadow_shown[which]) HideHeroShadow(which);
       ins.shadow_shown[which] = false;
       continue;
     }
@@ -125,6 +126,9 @@ void DrawHeroShadows(const scene::InsertionLine& line, CharacterInsertion& ins, 
     call.sign = ins.facing;
     call.which = which;
     call.frame = kShadowFrame;
+    // A lone first shadow is drawn at 0.7; with both, and always for the
+    // second, at full factor.
+    call.both_shadows = both || which == 1;
     ShadowPoint(points[which][0], points[which][1], ins.facing, h.full_size ? 1.0f : scale, h.x, h.y, &call.x,
                 &call.y);
     DrawHeroShadow(call);

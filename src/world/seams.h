@@ -1,7 +1,7 @@
-// Calls from the actors into parts of the world that come later: character
-// shadows and their offsets. Each call site is one function here; until the
-// subsystem behind it exists, the function only records that it was asked
-// (SeamLog), so tests can see the calls.
+// Calls between the actors and the parts of the world they share: character
+// shadows (shadows.cpp). Each call site is one function here; a part that is
+// not built yet only records that it was asked (SeamLog), so tests can see
+// the calls.
 #pragma once
 
 #include <cstdint>
@@ -19,17 +19,12 @@ struct HeroShadowCall {
   int turn_slot = -1; // 13..20 for a turn on the spot
   int turn_frame = 0;
   bool standing = false;  // drawn by the standing pose
+  // An insertion line shows both shadow points: the first shadow's round
+  // mask is drawn at full factor (the second's always is).
+  bool both_shadows = false;
 };
 
 struct SeamLog {
-  int hero_shadows = 0;
-  HeroShadowCall last_hero_shadow;
-  int person_shadows = 0;
-  int last_person_shadow = -1;
-  int shadows_hidden = 0;
-  int shadows_clipped = 0;
-  int shadow_path_steps = 0;
-  int shadow_offsets = 0;
   int scroll_margin_tests = 0;
 };
 
@@ -47,6 +42,13 @@ struct SoundLog {
 // Character shadows.
 void DrawHeroShadow(const HeroShadowCall& call);
 void DrawPersonShadow(int person, int x, int y);
+// An insertion line without that shadow point: the hero's shadow `which`
+// (0 first, 1 second) is hidden.
+void HideHeroShadow(int which);
+// After the insertion steps, with a shadow element set: the shadows of
+// characters that neither walk nor play an insertion are drawn again at
+// their last points, over the element's new picture.
+void RedrawShadowsOnElement();
 // HIDE: the character's shadow object too, unless the shadow is detached.
 void HideCharacterShadow(int person);
 // CHWINDOW: the character's shadows are clipped like its draw object.

@@ -22,7 +22,9 @@ inline constexpr int kFacePanelSize = 132;
 inline constexpr int kFacePanelTop = 2;
 inline constexpr int kLeftPanelX = 2;     // from the scroll position
 inline constexpr int kRightPanelX = 506;
-inline constexpr int kFacePanelDepth = 1700;
+// Below the subtitle box (990): a LEFT or RIGHT line's box ends at y 140,
+// over the panel's lower part, and its text must stay readable.
+inline constexpr int kFacePanelDepth = 985;
 inline constexpr int kFacePictures = 1 + scene::kEyeFrames + scene::kMouthFrames;
 inline constexpr int kTalkBlinkEvery = 100;  // mouth steps
 inline constexpr int kIdleBlinkLeft = 160;   // frames

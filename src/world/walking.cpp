@@ -303,6 +303,12 @@ void HeroWalkStep() {
   else ++ws.seams.scroll_margin_tests;
   const int frame = h.walk_frame;
   DrawHeroWalkFrame();
+  HeroShadowCall shadow;
+  shadow.view = h.view;
+  shadow.sign = h.sign;
+  shadow.x = TruncInt(h.x);
+  shadow.y = TruncInt(h.y);
+  DrawHeroShadow(shadow);
   if (frame == 0 || frame == kWalkFrames / 2) PlayHeroFootstep(h.scale);
   h.walk_frame = frame >= kWalkFrames - 1 ? 0 : frame + 1;
 }
@@ -358,6 +364,18 @@ void AdvancePersonFrame(Person& r) {
   else r.current_frame = static_cast<int16_t>(r.current_frame + 1 >= n ? 0 : r.current_frame + 1);
 }
 
+namespace {
+
+// A walking person's shadow sits at its feet moved by SHIFTSHADOWP's offset.
+void DrawPersonWalkShadow(int p) {
+  const Person& r = World().persons[p];
+  float dx = 0.0f, dy = 0.0f;
+  PersonShadowOffset(p, &dx, &dy);
+  DrawPersonShadow(p, TruncInt(r.x + dx * static_cast<double>(r.scale)), TruncInt(r.y + dy * static_cast<double>(r.scale)));
+}
+
+}  // namespace
+
 void PersonWalkStep(int p) {
   WorldState& ws = World();
   Person& r = ws.persons[p];
@@ -366,7 +384,7 @@ void PersonWalkStep(int p) {
     // A fixed frame is drawn once where the person stands.
     RecomputePersonScale(r, 0.01f);
     DrawPersonFrame(p);
-    DrawPersonShadow(p, TruncInt(r.x), TruncInt(r.y));
+    DrawPersonWalkShadow(p);
     r.showing_fixed_frame = false;
     return;
   }
@@ -380,7 +398,7 @@ void PersonWalkStep(int p) {
   r.y += r.vy * r.scale;
   if (r.checks_hero) AvoidPerson(p);
   DrawPersonFrame(p);
-  DrawPersonShadow(p, TruncInt(r.x), TruncInt(r.y));
+  DrawPersonWalkShadow(p);
   if (r.current_frame >= 0 && r.current_frame < kMaxPersonFrames && r.step_sounds[static_cast<size_t>(r.current_frame)] >= 0)
     PlayStepSound(r.step_sounds[static_cast<size_t>(r.current_frame)], r.scale, r.x);
   AdvancePersonFrame(r);

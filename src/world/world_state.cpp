@@ -1,6 +1,8 @@
 // The world's state, its resets, and the scene loader's hooks.
 #include "world/world_state.h"
 
+#include "world/shadow_state.h"
+
 #include <algorithm>
 
 #include "gfx/sprites.h"
@@ -135,6 +137,7 @@ void ResetWorld() {
   w.insertions = InsertionState{};
   w.counters.path_clock.store(0);
   w.seams = SeamLog{};
+  ResetShadows();
   w.sounds = SoundLog{};
   ResetFilms();
 }
@@ -160,6 +163,7 @@ void ResetWorldForScene() {
   w.scaled_drawing = ReadScaledDrawingSetting();
   ResetHeroForScene();
   RebuildPersons();
+  ResetShadowsForScene();
   ResetAnimasForScene();
   ResetInsertionsForScene();
 }

@@ -76,7 +76,7 @@ TEST_F(PlayerTest, BrokenFilesEndTheMovie) {
     // Bounded by the file: a few steps per byte at most.
     EXPECT_EQ(PlayToEnd(int(bytes.size()) + 20000), c.result) << c.name;
     const std::string err = ::testing::internal::GetCapturedStderr();
-    if (c.result < 0) EXPECT_NE(err.find("MOVIES\\M16.AVX"), std::string::npos) << c.name << ": " << err;
+    if (c.result < 0) { EXPECT_NE(err.find("MOVIES\\M16.AVX"), std::string::npos) << c.name << ": " << err; }
     EXPECT_EQ(err.find("I/O Error"), std::string::npos) << c.name << ": " << err;
     EXPECT_EQ(CloseMovie(), 1);
   }

@@ -244,8 +244,8 @@ TEST_F(PlayerTest, OutroOverlaysAndFadeFollowTheFinishedSequences) {
     // While 7 are finished, frames 2-75 leave the picture as frame 1 drew
     // it: the bar reaches column 75 only when drawing resumes.
     if (s.finished == 7 && n == 1) still = Pixel(75, 300);
-    if (s.finished == 7 && n == 75) EXPECT_EQ(Pixel(75, 300), still);
-    if (s.finished == 7 && n == 76) EXPECT_NE(Pixel(75, 300), still);
+    if (s.finished == 7 && n == 75) { EXPECT_EQ(Pixel(75, 300), still); }
+    if (s.finished == 7 && n == 76) { EXPECT_NE(Pixel(75, 300), still); }
   } while (r == 1);
   EXPECT_EQ(r, 0);
   EXPECT_TRUE(background) << "the see-through top shows the background picture";

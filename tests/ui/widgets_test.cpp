@@ -108,7 +108,7 @@ TEST_F(WidgetTest, LabelsAndPicturesStayInsideTheirPanel) {
     for (int x = 0; x < g->pitch; ++x) {
       const bool inside = x >= kBevelWidth && y >= kBevelWidth && x < g->width - kBevelWidth &&
                           y < g->height - kBevelWidth;
-      if (!inside) ASSERT_EQ(g->picture[y * g->pitch + x], before[y * g->pitch + x]) << x << "," << y;
+      if (!inside) { ASSERT_EQ(g->picture[y * g->pitch + x], before[y * g->pitch + x]) << x << "," << y; }
     }
   EXPECT_EQ(g->picture[10 * g->pitch + 60], 0xF800) << "the picture shows inside";
 }

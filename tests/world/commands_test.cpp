@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "world/directions.h"
+#include "world/shadow_state.h"
 #include "world_fixture.h"
 
 namespace vv::world {
@@ -224,7 +225,7 @@ TEST_F(Commands, ShowFrameIsDrawnOnceByThePersonsStep) {
   EXPECT_FALSE(p.showing_fixed_frame);
   EXPECT_FLOAT_EQ(p.x, 400);
   EXPECT_EQ(o->x, 392);
-  EXPECT_EQ(World().seams.last_person_shadow, wirt);
+  EXPECT_EQ(Shadows().last_person, wirt);
   Frame();
   EXPECT_EQ(Hero().walk_frame, 3);  // the hero has no fixed frames
 }
@@ -245,7 +246,7 @@ TEST_F(Commands, SetFrameHideAndTheDrawOrder) {
   Frame();
   Frame();
   EXPECT_EQ(gfx::IsDrawObjectShown(h.draw_object), 0);
-  EXPECT_EQ(World().seams.shadows_hidden, 1);
+  EXPECT_EQ(gfx::IsDrawObjectShown(Shadows().hero[0].draw_object), 0);
   Frame();
   const int kiste = Index(Desc().elements[0].drawObject);
   EXPECT_EQ(Index(p.draw_object), kiste - 1);
@@ -253,7 +254,8 @@ TEST_F(Commands, SetFrameHideAndTheDrawOrder) {
   EXPECT_EQ(Index(p.draw_object), Index(Desc().elements[0].drawObject) + 1);
   Frame();
   EXPECT_EQ(Object(h.draw_object)->clip_x1, 300);
-  EXPECT_EQ(World().seams.shadows_clipped, 1);
+  EXPECT_EQ(Object(Shadows().hero[0].draw_object)->clip_x1, 300);
+  EXPECT_EQ(Object(Shadows().hero[1].draw_object)->clip_x1, 300);
   Frame();
   Frame();
   EXPECT_EQ(p.current_frame, 7);  // mode 3 has no meaning

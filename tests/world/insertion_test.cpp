@@ -13,6 +13,7 @@
 #include "world/draw_order.h"
 #include "world/gesture.h"
 #include "world/insertion.h"
+#include "world/shadow_state.h"
 #include "world/talk.h"
 #include "world/talk_state.h"
 #include "world_fixture.h"
@@ -158,13 +159,16 @@ TEST_F(Insertions, TheHerosShadowsFollowTheLinesPoints) {
   Start("M");
   Frame();
   Frame();
-  EXPECT_EQ(World().seams.hero_shadows, 1);
-  EXPECT_EQ(World().seams.last_hero_shadow.x, 200 - 6) << "mirrored with the facing";
-  EXPECT_EQ(World().seams.last_hero_shadow.y, 400 - 2);
-  EXPECT_EQ(World().seams.last_hero_shadow.frame, 3);
-  const int hidden = World().seams.shadows_hidden;
+  const HeroShadowCall& call = Shadows().last_hero_call;
+  EXPECT_EQ(call.x, 200 - 6) << "mirrored with the facing";
+  EXPECT_EQ(call.y, 400 - 2);
+  EXPECT_EQ(call.frame, 3);
+  EXPECT_EQ(call.which, 0);
+  EXPECT_FALSE(call.both_shadows) << "a lone first shadow";
   Frame();
-  EXPECT_EQ(World().seams.shadows_hidden, hidden + 1) << "the next line has no point: the shadow goes";
+  const gfx::DrawObject* first = Object(Shadows().hero[0].draw_object);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->shown, 0) << "the next line has no point: the shadow goes";
 }
 
 // One waiting or one-phase gesture command per row: the gesture it starts,
@@ -268,7 +272,7 @@ TEST_F(Insertions, IdleAnimationsSetNoStateAndDrawNoShadows) {
   EXPECT_EQ(Ins().log.gestures_started, 1) << "not over a playing insertion";
   PlayOut();
   EXPECT_EQ(State(), 0) << "only the waiting commands' gestures end in state 2";
-  EXPECT_EQ(World().seams.hero_shadows, 0);
+  EXPECT_NE(Shadows().last_hero_call.frame, 3) << "no insertion shadow";
   Compile("[M]\nPICKUP 0\nLET A 1\n");
   Start("M");
   Frame();
@@ -319,7 +323,7 @@ TEST_F(Insertions, APersonsInsertionStepsItsFramesAndShadowAndReleasesItsMacro) 
   Frame();
   Frame();
   EXPECT_TRUE(PersonInsertionPlays(p));
-  EXPECT_EQ(World().seams.last_person_shadow, p);
+  EXPECT_EQ(Shadows().last_person, p);
   EXPECT_EQ(World().persons[p].current_frame, 1) << "the walk frame counter moves on";
   EXPECT_EQ(World().sounds.played, 1);
   for (int i = 0; i < 4; ++i) Frame();

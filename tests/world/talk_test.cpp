@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "audio/sound_format.h"
+#include "script/interpreter.h"
+#include "script/opcodes.h"
 #include "shell/config.h"
 #include "world/talk.h"
 #include "world/talk_state.h"
@@ -410,6 +412,25 @@ TEST_F(Talk, IdleFacesBlink) {
   TalkFrames(kIdleBlinkFrames + 2);
   // Five eye pictures and the open eyes again.
   EXPECT_EQ(Talking().panel_recompositions, shown + 6);
+}
+
+// Every talking command has its own handler: none is left to the
+// dispatch table's placeholder, which would only count it.
+TEST_F(Talk, NoTalkingCommandIsAPlaceholder) {
+  Compile("[A] SHOWFACE VASK L SETPOSXY 200 100 SETDIALOG 7 2 0 TALK POS 100 1 + HIDEFACEAT L HIDETALK\n"
+          "[B] TALKRANDOM RIGHT 7 1 + TALKRANDOMINDEX LEFT 7 1 1 + HIDEFACE L DIALOG Q 7\n");
+  Start("A");
+  TalkFrames(8);
+  Start("B");
+  TalkFrames(8);
+  const script::InterpreterState& s = script::Interp();
+  for (const char* k : {"TALK", "TALKRANDOM", "TALKRANDOMINDEX", "HIDETALK", "DIALOG", "SETDIALOG", "SHOWFACE",
+                        "HIDEFACE", "HIDEFACEAT", "SETPOSXY"}) {
+    const int op = script::FindKeyword(k);
+    ASSERT_GE(op, 0) << k;
+    EXPECT_GT(s.executed[op], 0u) << k;
+    EXPECT_EQ(s.placeholder_runs[op], 0u) << k;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "world/directions.h"
+#include "world/shadow_state.h"
 #include "world/turns.h"
 #include "world_fixture.h"
 
@@ -174,7 +175,7 @@ TEST_F(TurnPlayer, FramesAreDrawnAtTheTurnSizeWithTheirShadows) {
   const gfx::DrawObject* o = Object(h.draw_object);
   ASSERT_NE(o, nullptr);
   EXPECT_EQ(o->w, 19);  // trunc(20 x 0.97)
-  const HeroShadowCall& s = World().seams.last_hero_shadow;
+  const HeroShadowCall& s = Shadows().last_hero_call;
   EXPECT_EQ(s.turn_slot, 15);
   EXPECT_EQ(s.turn_frame, 0);
   EXPECT_EQ(s.view, 0);
@@ -184,9 +185,9 @@ TEST_F(TurnPlayer, FramesAreDrawnAtTheTurnSizeWithTheirShadows) {
   Queue(2, 1);  // a walking turn: the round shadow moves with the stride
   PlayTurnStep();
   PlayTurnStep();
-  EXPECT_EQ(World().seams.last_hero_shadow.frame, 3);
-  EXPECT_EQ(World().seams.last_hero_shadow.x, 304);
-  EXPECT_EQ(World().seams.last_hero_shadow.y, 480);
+  EXPECT_EQ(Shadows().last_hero_call.frame, 3);
+  EXPECT_EQ(Shadows().last_hero_call.x, 304);
+  EXPECT_EQ(Shadows().last_hero_call.y, 480);
   EXPECT_EQ(o->w, 20);  // 1.06 capped at 1.0
 }
 
@@ -200,7 +201,7 @@ TEST_F(TurnPlayer, TheEndOfATurnStandsAHeroWhoDoesNotWalk) {
   EXPECT_EQ(h.walk_frame, 3);
   EXPECT_EQ(h.standing_view, 1);
   EXPECT_EQ(h.standing_sign, -1);
-  EXPECT_TRUE(World().seams.last_hero_shadow.standing);
+  EXPECT_TRUE(Shadows().last_hero_call.standing);
   const gfx::DrawObject* o = Object(h.draw_object);
   EXPECT_EQ(o->h, 20);  // the standing picture (40 high) at scale 0.5
 }

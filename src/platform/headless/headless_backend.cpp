@@ -5,6 +5,8 @@
 #include "platform/headless/headless_backend.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <atomic>
 #include <cstdio>
 #include <deque>
@@ -85,10 +87,13 @@ class HeadlessBackend final : public Backend {
     uint64_t target = deadline_us;
     if (next_event_ < events_.size()) target = std::min(target, events_[next_event_].time_ms * 1000);
     if (!close_sent_) target = std::min(target, close_at_us_);
+    const uint64_t watchdog_at = WatchdogDeadline();
+    target = std::min(target, watchdog_at);
     if (target > now_us_) {
       AdvanceAudio(target);
       now_us_ = target;
     }
+    if (now_us_ >= watchdog_at) Hung();
     Deliver();
   }
 
@@ -126,6 +131,7 @@ class HeadlessBackend final : public Backend {
       std::copy_n(pixels + static_cast<size_t>(y) * pitch, w, frame_.data() + static_cast<size_t>(y) * w);
     }
     ++frames_presented_;
+    last_present_us_ = now_us_;
     if (frame_times_)
       std::fprintf(frame_times_, "%llu %llu\n", static_cast<unsigned long long>(frames_presented_),
                    static_cast<unsigned long long>(now_us_));
@@ -197,6 +203,8 @@ class HeadlessBackend final : public Backend {
       switch (ev.kind) {
         case ReplayEvent::Kind::Message:
           messages_.push_back(ev.message);
+          if (ev.message.kind == MsgKind::Activate) SetHidden(kInactive, ev.message.param == 0);
+          if (ev.message.kind == MsgKind::Size) SetHidden(kMinimised, ev.message.param != 0);
           break;
         case ReplayEvent::Kind::KeyDown:
         case ReplayEvent::Kind::KeyUp: {
@@ -226,6 +234,28 @@ class HeadlessBackend final : public Backend {
       close_sent_ = true;
       messages_.push_back({MsgKind::Quit, 0, 0, 0, 0});
     }
+  }
+
+  // A game in the background or minimised may rightly show nothing: its
+  // watchdog time starts again when the window is back.
+  uint64_t WatchdogDeadline() {
+    if (options_.watchdog_ms == 0) return UINT64_MAX;
+    if (window_hidden_ != 0) last_present_us_ = now_us_;
+    return last_present_us_ + options_.watchdog_ms * 1000;
+  }
+
+  void SetHidden(int why, bool on) { window_hidden_ = on ? window_hidden_ | why : window_hidden_ & ~why; }
+
+  [[noreturn]] void Hung() {
+    std::fprintf(stderr,
+                 "VaskVeltrix: watchdog: no frame was presented for %llu virtual seconds (the last at %.3f s, "
+                 "%llu frames in all): the game hangs\n",
+                 static_cast<unsigned long long>(options_.watchdog_ms / 1000), last_present_us_ / 1e6,
+                 static_cast<unsigned long long>(frames_presented_));
+    Finish();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(kWatchdogExitCode);
   }
 
   // Mixes the sound of the virtual time up to `until_us`, as a sound card
@@ -261,6 +291,9 @@ class HeadlessBackend final : public Backend {
   std::vector<uint16_t> frame_;
   int frame_w_ = 0, frame_h_ = 0;
   uint64_t frames_presented_ = 0;
+  uint64_t last_present_us_ = 0;
+  static constexpr int kInactive = 1, kMinimised = 2;
+  int window_hidden_ = 0;
   FILE* frame_times_ = nullptr;
   AudioCallback audio_cb_;
   int audio_rate_ = 44100;

@@ -11,6 +11,11 @@
 
 namespace vv::platform {
 
+inline constexpr uint64_t kWatchdogProgramMs = 60000;
+// Distinct from 1 (a fatal error or the closed window), 2 (usage) and 128+N
+// (a signal), so a soak tells a hang from the rest.
+inline constexpr int kWatchdogExitCode = 3;
+
 struct HeadlessOptions {
   std::string replay_path;     // "" = no input
   std::string frames_dir;      // "" = do not save every frame
@@ -21,6 +26,11 @@ struct HeadlessOptions {
   // When the replay runs out, the window is closed this much later; without
   // a replay, at this time after the start.
   uint64_t idle_close_ms = 2000;
+  // The run fails (exit code kWatchdogExitCode) when no frame was presented
+  // for this much virtual time while the window was shown: the game hangs
+  // in a loop that waits without pumping. 0 (tests without a display) turns
+  // the watchdog off; the program uses kWatchdogProgramMs.
+  uint64_t watchdog_ms = 0;
   // The calendar date at virtual time 0 ("--clock"); it moves with the clock.
   LocalTime clock_start = kVirtualClockStart;
   // Saves the whole work surface for "shot FILE whole" (the display sets it).
