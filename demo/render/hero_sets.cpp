@@ -157,8 +157,9 @@ void EmitGestures(Output& out) {
     ics += "[" + name + "]\n";
     for (int f = 0; f < 4; ++f) {
       if (f == 1 && !effect.empty()) ics += "EFFECT " + effect + " 1 0 64\n";
-      // The first line has a lone first shadow, the second both.
-      const char* shadows = f == 0 ? " 0 0 1000 0" : f == 1 ? " 0 0 14 -3" : " 1000 0 1000 0";
+      // The first line has a lone first shadow, the others both: the hero
+      // stays on a gesture's last frame after it, and keeps his shadows.
+      const char* shadows = f == 0 ? " 0 0 1000 0" : " 0 0 14 -3";
       ics += frames.Image(move, facing, outfit, f) + " 50 50 268" + shadows + "\n";
     }
   };
