@@ -60,7 +60,7 @@ std::string_view CharacterTarget::Name() const { return {name.data(), strnlen(na
 
 void CharacterTarget::SetName(std::string_view s) {
   const size_t n = std::min(s.size(), name.size() - 1);
-  std::memcpy(name.data(), s.data(), n);
+  if (n > 0) std::memcpy(name.data(), s.data(), n);
   name[n] = '\0';
 }
 

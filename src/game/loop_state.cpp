@@ -35,7 +35,7 @@ std::string_view AreaNameView(const LoopState& l) {
 
 void SetAreaName(LoopState& l, std::string_view name) {
   const size_t n = std::min(name.size(), l.areaName.size() - 1);
-  std::memcpy(l.areaName.data(), name.data(), n);
+  if (n > 0) std::memcpy(l.areaName.data(), name.data(), n);
   l.areaName[n] = '\0';
 }
 

@@ -29,7 +29,7 @@ void PutU16(uint8_t* p, uint16_t v) {
 // A zero-terminated text in a field of `size` bytes, cut to size - 1.
 void PutText(uint8_t* p, std::string_view s, size_t size) {
   const size_t n = std::min(s.size(), size - 1);
-  std::memcpy(p, s.data(), n);
+  if (n > 0) std::memcpy(p, s.data(), n);
   std::memset(p + n, 0, size - n);
 }
 

@@ -67,7 +67,7 @@ bool NextWord(std::string_view* word) {
 // The word as a zero-terminated number text, cut to the buffer.
 void NumberText(std::string_view word, char (&out)[kNumberBuffer]) {
   const size_t n = std::min(word.size(), kNumberBuffer - 1);
-  std::memcpy(out, word.data(), n);
+  if (n > 0) std::memcpy(out, word.data(), n);
   out[n] = 0;
 }
 
@@ -185,7 +185,7 @@ void ReadToken(char* dest, size_t capacity) {
   std::string_view word;
   if (!NextWord(&word) || capacity == 0) return;
   const size_t n = std::min(word.size(), capacity - 1);
-  std::memcpy(dest, word.data(), n);
+  if (n > 0) std::memcpy(dest, word.data(), n);
   dest[n] = 0;
 }
 

@@ -17,11 +17,12 @@ inline constexpr int kTextField = 40;       // 39 characters and the terminator
 inline constexpr int kMacroNameField = 60;  // 59 characters and the terminator
 inline constexpr int16_t kHeroPerson = 102;
 
-// Copies `s` into a zero-terminated field of N bytes, cut to fit.
+// Copies `s` into a zero-terminated field of N bytes, cut to fit. An empty
+// view may hold no pointer at all, which memcpy must never see.
 template <size_t N>
 void SetField(char (&field)[N], std::string_view s) {
   const size_t n = s.size() < N - 1 ? s.size() : N - 1;
-  std::memcpy(field, s.data(), n);
+  if (n > 0) std::memcpy(field, s.data(), n);
   field[n] = '\0';
 }
 
