@@ -14,11 +14,14 @@ constexpr int kFitAttempts = 64;
 // coordinates; they are not drawn.
 constexpr int kFarthestPatch = 30000;
 
-int64_t PatchPixels(const gfx::Image8& mask, float f) {
-  const int64_t w = static_cast<int64_t>(static_cast<float>(mask.width) * f);
-  const int64_t h = static_cast<int64_t>(static_cast<float>(mask.height) * f);
-  return std::max<int64_t>(w, 0) * std::max<int64_t>(h, 0);
+// A side is kept to 2^30 before it becomes an integer: a huge but finite
+// factor must ask for a smaller one, not overflow the product.
+int64_t PatchSide(int size, float f) {
+  const float side = std::clamp(static_cast<float>(size) * f, 0.0f, 1073741824.0f);
+  return static_cast<int64_t>(side);
 }
+
+int64_t PatchPixels(const gfx::Image8& mask, float f) { return PatchSide(mask.width, f) * PatchSide(mask.height, f); }
 
 }  // namespace
 

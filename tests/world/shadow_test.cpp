@@ -161,6 +161,10 @@ TEST_F(Shadowing, APatchNeverOutgrowsItsPicture) {
     EXPECT_EQ(PersonShadowObject().shown, 0) << f;
   }
   EXPECT_FLOAT_EQ(FitShadowFactor(s.round.View(), 0.99f, 0), 0.0f);
+  // A huge but finite factor is brought down to one that fits.
+  const float huge = FitShadowFactor(s.round.View(), 1e30f, 500);
+  EXPECT_GT(huge, 0.0f);
+  EXPECT_LE(static_cast<int>(s.round.View().width * huge) * static_cast<int>(s.round.View().height * huge), 500);
 }
 
 TEST_F(Shadowing, AMaskWhoseSizeWouldNotFitTheScreenIsRefused) {
