@@ -77,9 +77,9 @@ bool CursorWouldAct(int x, int y, int cursor_mode) {
   if (cursor_mode < 0 || cursor_mode > 5) return false;
   const int area = AreaAt(x, y, cursor_mode, AreaUse::Hover);
   if (area >= 0)
-    return script::MacroExists(CursorMacroName(scene::Scenes().areas.areas[size_t(area)].name.view()));
+    return script::MacroExists(script::ClickMacroName(scene::Scenes().areas.areas[size_t(area)].name.view()));
   CharacterTarget hit;
-  return SpriteAt(x, y, &hit) && script::MacroExists(CursorMacroName(hit.Name()));
+  return SpriteAt(x, y, &hit) && script::MacroExists(script::ClickMacroName(hit.Name()));
 }
 
 void DrawGameCursor() {

@@ -3,7 +3,6 @@
 #include "game/cursor_state.h"
 
 #include "game/action_ring.h"
-#include "script/interpreter.h"
 
 namespace vv::game {
 namespace {
@@ -14,8 +13,6 @@ CursorState g_cursor;
 
 CursorState& Cursor() { return g_cursor; }
 void ResetCursor() { g_cursor = CursorState{}; }
-
-std::string CursorMacroName(std::string_view target) { return script::ClickMacroName(target); }
 
 void FillCursorSlots(LoopSeams& s) {
   s.action_ring_open = &ActionRingOpen;

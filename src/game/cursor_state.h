@@ -63,11 +63,6 @@ struct CursorState {
 CursorState& Cursor();
 void ResetCursor();
 
-// -- The name a click's macro has over `target`: the held item's name or
-// the verb (inventory.h's CurrentVerb, which the tools and the item
-// commands set), "-", the target.
-std::string CursorMacroName(std::string_view target);
-
 // -- The routines (the loop's slots and the display's hook)
 // The picture for CursorMode (the look tool's glass built from the scene
 // under the mouse), then AnimateCursor.

@@ -8,6 +8,7 @@
 #include "gfx/sprites.h"
 #include "loop_fixture.h"
 #include "platform/keys.h"
+#include "script/interpreter.h"
 #include "shell/config.h"
 
 namespace vv::game {
@@ -119,7 +120,7 @@ TEST_F(ActionRing, APressShowsTheButtonAndAReleaseInsideChoosesItsTool) {
   EXPECT_FALSE(ButtonShown(kRingTake));
   EXPECT_EQ(Game().selectedTool, 4);
   EXPECT_EQ(Game().cursorMode, 4);
-  EXPECT_EQ(CursorMacroName("DOOR"), "BRANIE-DOOR") << "the verb follows the tool";
+  EXPECT_EQ(script::ClickMacroName("DOOR"), "BRANIE-DOOR") << "the verb follows the tool";
 }
 
 TEST_F(ActionRing, LeavingAHeldButtonOrEscapeChoosesNothing) {
