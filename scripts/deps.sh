@@ -15,6 +15,8 @@ VV_PACKAGES=(
   espeak-ng sox
   # the launcher's window test and the idle-CPU measurement
   xvfb xdotool xauth x11-utils
+  # xwd: the real-window run (scripts/play-in-xvfb.sh) captures the game's window
+  x11-apps
 )
 
 vv_install_deps() {
