@@ -209,11 +209,66 @@ cat >"$work/replay.txt" <<'EOF'
 53500 click 273 262
 EOF
 
+# --shots: captures for a person to look at, no checks beyond the waits.
 shots_mode() {
-  echo "play-in-xvfb: --shots is not available yet" >&2
-  exit 2
+  mkdir -p "$shots"
+  local out
+  out=$(cd "$shots" && pwd)
+  shot() { capture "$out/$1" && say "$1"; }
+  hold() { xdotool keydown "$1"; sleep 0.4; xdotool keyup "$1"; sleep 0.6; }
+  start_xvfb
+  make_game_dir "$work/real"
+  start_game "$work/real" --trace "$work/real/trace.txt"
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  move 600 100
+  local t0=$SECONDS
+  sleep 2; shot 01-logo-first.png
+  sleep 3; shot 02-logo-second.png
+  sleep 3; shot 03-logo-third.png
+  # The title dissolving in and the panel growing: every half second until
+  # the menu waits (its buttons are drawn when the headless menu's are).
+  local i=0
+  while [ $((SECONDS - t0)) -lt 40 ]; do
+    sleep 0.5
+    i=$((i + 1))
+    shot "04-title-$(printf %02d $i).png"
+    "$vvtool" screen compare "$work/headless/menu.png" "$out/04-title-$(printf %02d $i).png" --level 1 \
+      --ignore 309,39,170,150 --ignore 0,323,640,157 >/dev/null && break
+  done
+  sleep 1; shot 05-main-menu.png
+  click 320 305
+  await_trace "scene SC034.CCG" 20
+  sleep 4; shot 06-sc034-hero.png
+  # A held Esc closes an option dialog and the in-game menu under it.
+  key F4; sleep 1; shot 07-ingame-menu.png
+  click 320 232; sleep 1; shot 08-game-options.png
+  hold Escape
+  key F4; sleep 1; click 320 269; sleep 1; shot 09-audio-options.png
+  hold Escape
+  key F4; sleep 1; click 320 306; sleep 3; shot 10-about.png
+  hold Escape
+  key F2; sleep 1; type_text "Xvfb look"; sleep 0.5; shot 11-save-chooser.png
+  key Return
+  await_trace "save chosen ok Xvfb look.sav" 10
+  key F3; sleep 1; shot 12-load-chooser.png
+  hold Escape
+  key F10; sleep 1; shot 13-quit-prompt.png
+  hold Escape
+  kill "$game_pid"; wait "$game_pid" 2>/dev/null || true
+  game_pid=""
+  # The demo movie with a subtitle (as the headless golden at 2.5 s), then
+  # the outro with its credits and a cycle picture (at 8 and 14 s).
+  start_game "$work/real" --movie DEMO.AVX
+  sleep 2.5; shot 14-movie-subtitle.png
+  wait "$game_pid" 2>/dev/null || true
+  game_pid=""
+  start_game "$work/real" --movie OUTRO.AVX
+  sleep 8; shot 15-outro-credits.png
+  sleep 6; shot 16-outro-cycle.png
+  kill "$game_pid"; wait "$game_pid" 2>/dev/null || true
+  game_pid=""
+  echo "play-in-xvfb: captures in $out"
 }
-[ -n "$shots" ] && shots_mode
 
 # 1. Headless: the pictures every moment must show.
 make_game_dir "$work/headless"
@@ -222,6 +277,10 @@ make_game_dir "$work/headless"
 [ "$code" = 1 ] && [ "$(cat "$work/headless/out.txt")" = "OK. Bye!" ] ||
   fail "the headless run ended with $code: $(cat "$work/headless/out.txt" "$work/headless/err.txt")"
 say "headless run done"
+if [ -n "$shots" ]; then
+  shots_mode
+  exit 0
+fi
 
 # 2. The real window.
 make_game_dir "$work/real"
