@@ -46,6 +46,9 @@ void PrintHelp() {
       "                         desktop's pictures folder; headless: none without it)\n"
       "  --frame-times FILE     headless: a line per presented frame: its number and\n"
       "                         the virtual time in microseconds\n"
+      "  --startup-times        print on standard error the wall-clock time from the\n"
+      "                         start to the first presented frame and to the main\n"
+      "                         menu waiting for a choice\n"
       "  --help                 show this text\n"
       "  --version              show the version\n\n"
       "Settings are read from the settings store ($VASK_REGISTRY, else\n"
@@ -102,6 +105,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "VaskVeltrix: --clock takes a date and time as YYYY-MM-DDThh:mm\n");
         return 2;
       }
+    } else if (a == "--startup-times") {
+      options.startup_times = true;
     } else if (a == "--window-scale") {
       options.window_scale = std::atoi(value("--window-scale").c_str());
     } else if (a == "--crash-test") {

@@ -142,6 +142,7 @@ int RunProgram(const StartOptions& options) {
 
   // 13-14. Display: windowed when "InWindow" is non-zero, else full screen.
   StartDisplay(shell::Config().in_window == 0);
+  if (options.startup_times) ReportStartupTimes(options.started);
   InstallPlayerScreenshot(options.pictures_dir, options.headless);
 
   // 15. The widget tables, waiting with the pump.

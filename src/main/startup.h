@@ -1,6 +1,7 @@
 // The program's start-up, menu/session alternation and shutdown.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ struct StartOptions {
   game::SessionOptions session;  // --scene, --load, --trace
   bool skip_menu = false;        // --new-game
   std::string pictures_dir;      // --pictures-dir: where F12 puts its pictures
+  bool startup_times = false;    // --startup-times: wall clock to the first frame and the waiting menu
+  std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
 
 int RunProgram(const StartOptions& options);
