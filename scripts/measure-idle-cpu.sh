@@ -1,43 +1,83 @@
 #!/usr/bin/env bash
 # Measures the CPU the game uses while it waits for the player, in a real
-# window (under a private Xvfb), over a copy of the demo's data: prints the
-# share of one core over SECONDS (default 10).
-#   scripts/measure-idle-cpu.sh [SECONDS] [menu|game]
+# window (under a private Xvfb, SDL's dummy sound driver), over a copy of the
+# demo's data with an installer's settings (windowed): prints the share of
+# one core over SECONDS (default 10) taken by the game's process (all its
+# threads, including a software renderer's) and, beside it, by Xvfb.
+#   scripts/measure-idle-cpu.sh [SECONDS] [menu|scene|ingame|chooser|all]
 #     menu (default): the main menu waiting for a choice, past the logos
-#     game:           the first scene of a new game (--new-game)
+#     scene:          SC034 of a new game (--new-game), the hero standing
+#                     ("game" is the old name of this one)
+#     ingame:         the same with the in-game menu open (F4)
+#     chooser:        the same with the save chooser open (F2)
+#     all:            each of them in turn
 set -euo pipefail
 cd "$(dirname "$0")/.."
 secs=${1:-10}
 what=${2:-menu}
 game="$PWD/build/bin/VaskVeltrix"
+vvtool="$PWD/build/bin/vvtool"
 data="$PWD/build/data"
 [ -f "$data/MENU.PAK" ] || { echo "measure-idle-cpu: build the demo data first (cmake --build build)" >&2; exit 1; }
+case "$what" in
+  menu | scene | game | ingame | chooser | all) ;;
+  *) echo "measure-idle-cpu: menu, scene, ingame, chooser or all, not $what" >&2; exit 2 ;;
+esac
 work=$(mktemp -d)
+game_pid=""
+xvfb_pid=""
 cleanup() {
-  kill "$game_pid" 2>/dev/null || true
-  wait "$game_pid" 2>/dev/null || true
-  kill "$xvfb_pid" 2>/dev/null || true
+  set +e
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null && wait "$game_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
   rm -rf "$work"
 }
-game_pid=""
 trap cleanup EXIT
-mkdir "$work/game"
-cp -r "$data/." "$work/game/"
 # A display number no other X server holds: Xvfb picks it and tells.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 3>"$work/display" >/dev/null 2>&1 & xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-display=":$(cat "$work/display")"
-cd "$work/game"
-case "$what" in
-  menu) args=(); settle=14 ;;  # logos, title and the panel take about 11 s
-  game) args=(--new-game); settle=3 ;;
-  *) echo "measure-idle-cpu: menu or game, not $what" >&2; exit 2 ;;
-esac
-DISPLAY="$display" VASK_REGISTRY="$work/registry.ini" VASK_LOCK_FILE="$work/lock" "$game" "${args[@]}" >/dev/null 2>&1 & game_pid=$!
-sleep "$settle"
-hz=$(getconf CLK_TCK)
-t0=$(awk '{print $14+$15}' /proc/$game_pid/stat)
-sleep "$secs"
-t1=$(awk '{print $14+$15}' /proc/$game_pid/stat)
-awk -v d=$((t1 - t0)) -v hz="$hz" -v s="$secs" -v w="$what" \
-  'BEGIN { printf "idle %s: %.1f%% of one core over %d s\n", w, 100 * d / hz / s, s }'
+Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 3>"$work/display" >/dev/null 2>&1 & xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(cat "$work/display")"
+
+ticks() { awk '{print $14+$15}' "/proc/$1/stat"; }
+# A key held as a hand holds it: the game polls the keyboard every 40 ms.
+press() { xdotool keydown "$1"; sleep 0.1; xdotool keyup "$1"; }
+
+measure() {
+  local which=$1 args=() settle keys=()
+  case "$which" in
+    menu) settle=15 ;;  # logos, title and the panel take 11-14 s
+    scene | game) args=(--new-game); settle=4 ;;
+    ingame) args=(--new-game); settle=4; keys=(F4) ;;
+    chooser) args=(--new-game); settle=4; keys=(F2) ;;
+  esac
+  rm -rf "$work/game"
+  mkdir "$work/game"
+  cp -r "$data/." "$work/game/"
+  export VASK_REGISTRY="$work/game/registry.ini" VASK_LOCK_FILE="$work/game/lock"
+  "$vvtool" settings create --directory "$work/game" >/dev/null
+  (cd "$work/game" && SDL_AUDIODRIVER=dummy exec "$game" --window-scale 1 "${args[@]}" >/dev/null 2>&1) & game_pid=$!
+  sleep "$settle"
+  local window
+  window=$(xdotool search --name '^Vask Veltrix$' | head -1)
+  xdotool windowfocus "$window" 2>/dev/null || true
+  for k in "${keys[@]}"; do press "$k"; sleep 1.5; done
+  local hz g0 g1 x0 x1
+  hz=$(getconf CLK_TCK)
+  g0=$(ticks "$game_pid") x0=$(ticks "$xvfb_pid")
+  sleep "$secs"
+  g1=$(ticks "$game_pid") x1=$(ticks "$xvfb_pid")
+  # A renderer in the process: Mesa's software rasteriser counts as the game's.
+  local renderer="no GL library loaded"
+  if grep -q -E 'swrast|llvmpipe|libgallium' "/proc/$game_pid/maps"; then renderer="Mesa's software GL loaded in the game's process"
+  elif grep -q -E 'libGL' "/proc/$game_pid/maps"; then renderer="a GL library loaded in the game's process"; fi
+  awk -v g=$((g1 - g0)) -v x=$((x1 - x0)) -v hz="$hz" -v s="$secs" -v w="$which" -v r="$renderer" \
+    'BEGIN { printf "idle %s: %.1f%% of one core over %d s (Xvfb %.1f%%; %s)\n", w, 100 * g / hz / s, s, 100 * x / hz / s, r }'
+  kill "$game_pid"; wait "$game_pid" 2>/dev/null || true
+  game_pid=""
+}
+
+if [ "$what" = all ]; then
+  for w in menu scene ingame chooser; do measure "$w"; done
+else
+  measure "$what"
+fi
