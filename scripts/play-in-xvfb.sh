@@ -112,7 +112,9 @@ capture() {
 }
 
 # Player input, through the X server's test extension as a real device.
-move() { xdotool mousemove --window "$window" "$1" "$2"; }
+pointer_x=0
+pointer_y=0
+move() { pointer_x=$1 pointer_y=$2; xdotool mousemove --window "$window" "$1" "$2"; }
 # A click holds the button as a hand does (the replay's 60 ms): the game reads
 # the button's state once a frame, and xdotool's own click (down and up at
 # once) is over before any frame sees it.
@@ -149,7 +151,7 @@ await_trace() {
 await_picture() {
   local name=$1 secs=$2
   shift 2
-  local ignore=()
+  local ignore=(--ignore "$((pointer_x - 16)),$((pointer_y - 16)),32,32")
   for r in "$@"; do ignore+=(--ignore "$r"); done
   local deadline=$(($(date +%s) + secs * patience)) line=""
   while :; do
