@@ -19,8 +19,11 @@
 #              moment's largest difference outside the rectangles below is 1);
 #   --ignore   the rectangles that move on their own in real time: the main
 #              menu's disc animation and blinking car, the fountain and the
-#              cat in SC034, the caret of the chooser's name entry;
+#              cat in SC034, the caret of the chooser's name entry, the
+#              chooser's dates (the real clock against the virtual one), and
+#              the game's pointer (32 x 32 around it: it animates);
 #   --max-pixels 0 outside them.
+# The typed name is checked in the trace ("save chosen ok Xvfb run.sav").
 #
 #   scripts/play-in-xvfb.sh [--build DIR] [--keep DIR] [--patience N]
 #       the check (ctest runs it; exit 77 when Xvfb, xdotool or xwd is missing);
