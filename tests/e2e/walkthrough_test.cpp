@@ -265,4 +265,41 @@ TEST_F(Walkthrough, TheDemoIsPlayedFromTheMainMenuToTheOutroAndQuit) {
   EXPECT_LT(Peak(wav.samples, 192.5, 202), 100) << "after the outro";
 }
 
+// The unlocked door's movie ends the scene; the game goes on in the
+// courtyard with LAST set back to 33 and the inventory emptied. The game
+// starts from a save of the moment before, with the key in the inventory
+// and LAST changed to 7 in the file.
+TEST_F(Walkthrough, TheDoorsMovieGoesOnInTheCourtyardWithLast33AndNothingInTheInventory) {
+  FreshSettings();
+  const Outcome before = Run(
+      "500 click 300 250 right\n1000 down left 302 231\n1100 up left 302 231\n1500 click 355 442\n"  // the key taken
+      "6000 key F1\n6400 move 110 200\n7000 click 110 200\n7600 key F1\n8200 click 300 240\n"     // and used on the door
+      "20000 key F5\n21000 close\n");
+  ASSERT_EQ(before.exit_code, 1) << before.err;
+  const fs::path quick = dir_ / "SAVEGAME" / "Schnellspeichern 2026-03-14 09-26.sav";
+  std::string save = Read(quick);
+  ASSERT_EQ(save.size(), 1135u + 3556u) << "the quick save holds one item";
+  // LAST is the second variable: an i16 at byte 110 + 2.
+  save[112] = 7;
+  save[113] = 0;
+  fs::remove(quick);
+  std::ofstream(dir_ / "SAVEGAME" / "tuer.sav", std::ios::binary) << save;
+
+  const Outcome after = Run("3500 click 300 240\n16000 close\n", "--load tuer.sav --trace trace.txt");
+  ASSERT_EQ(after.exit_code, 1) << after.err;
+  const std::string trace = Read(dir_ / "trace.txt");
+  const size_t loaded = Find(trace, "var LAST 33 7");
+  ASSERT_NE(loaded, std::string::npos) << "the save's LAST was loaded";
+  const size_t door = Find(trace, "macro POKAZANIE-DRZWI", loaded);
+  ASSERT_NE(door, std::string::npos);
+  const size_t courtyard = Find(trace, "scene SC034.CCG", door);
+  ASSERT_NE(courtyard, std::string::npos) << "the game went on in the courtyard";
+  EXPECT_NE(Find(trace, "var LAST 7 33", courtyard), std::string::npos);
+  // The scene-start snapshot after the movie: the courtyard, LAST 33, no item.
+  const std::string dump = Dump("tempjs");
+  EXPECT_NE(dump.find("scene=\"SC034.CCG\""), std::string::npos) << dump;
+  EXPECT_NE(dump.find("itemCount=0"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("\nvalues 1 33\n"), std::string::npos) << dump;
+}
+
 }  // namespace
