@@ -92,7 +92,7 @@ int RunProgram(const StartOptions& options) {
       const game::MainMenuState& m = game::MainMenu();
       if (m.menu_active) return std::string("menu");
       if (m.in_main_menu) return std::string("title");
-      if (game::Session().sessionsRun == 0) return std::string("start");
+      if (game::Session().sessionsRun == 0) return std::string("loading");
       return "game " + std::to_string(game::Game().frameCounter);
     };
     backend = platform::MakeHeadlessBackend(headless, &error);
