@@ -36,6 +36,9 @@ bin=$root/build/bin
 run=$(mktemp -d)
 if [ "$keep" = 1 ]; then echo "run kept in $run"; else trap 'rm -rf "$run"' EXIT; fi
 cp -r build/data/. "$run/"
+rm -rf "$run/SAVEGAME" && mkdir "$run/SAVEGAME"
+# The settings a fresh installation has.
+VASK_REGISTRY="$run/registry.ini" "$bin/vvtool" settings create --directory "$run" >/dev/null
 # Screenshots off: no --frames-dir, and the replay's "shot" lines left out.
 grep -Ev '^[[:space:]]*[0-9]+[[:space:]]+shot([[:space:]]|$)' "$replay" >"$run/replay.txt" || true
 
@@ -56,7 +59,8 @@ set -e
 echo "replay: ${replay#$root/}  options: ${options[*]}"
 # Wall times depend on what else the machine runs; the CPU figures much less.
 echo "load average before the run: $load"
-echo "exit code: $code ($(tail -n 1 "$run/out.txt" 2>/dev/null))"
+last=$(tail -n 1 "$run/out.txt" 2>/dev/null || true)
+echo "exit code: $code${last:+ ($last)}"
 if [ ! -s "$run/cpu.txt" ]; then
   echo "walkthrough-figures: no frame was presented" >&2
   tail -n 5 "$run/err.txt" >&2
@@ -76,17 +80,26 @@ sort -n -k2,2 "$run/cpu.txt" | awk '
     p99 = int(0.99 * n + 0.999999); if (p99 < 1) p99 = 1
     printf "CPU per frame over %d frames: median %.3f ms, 99th percentile %.3f ms, total %.2f s\n",
            n, cpu[int((n + 1) / 2)] / 1000, cpu[p99] / 1000, total / 1e6 }'
-worst=$(awk '$2 > max || NR == 1 { max = $2; line = $0 } END { print line }' "$run/cpu.txt")
-read -r wframe wcpu _ wlabel wgame <<<"$worst"
-printf 'worst frame: presented frame %s, %.3f ms CPU, showing %s %s\n' "$wframe" "$(awk -v c="$wcpu" 'BEGIN { print c / 1000 }')" "$wlabel" "${wgame:-}"
 echo "the five worst: $(sort -n -r -k2,2 "$run/cpu.txt" |
   awk 'NR <= 5 { printf "#%s %.2f ms (%s%s)  ", $1, $2 / 1000, $4, ($5 == "" ? "" : " " $5) }')"
-if [ "$wlabel" = game ] && [ -n "${wgame:-}" ]; then
-  # The trace counts the frames the session had completed: the worst frame's
-  # own events are those of the frame before and the frame itself.
-  echo "trace around session frame $wgame:"
-  awk -v f="$wgame" '$1 == "frame" && $2 >= f - 2 && $2 <= f + 1 && n++ < 40 { print "  " $0 }' "$run/trace.txt"
-fi
+# The worst frame, and the worst frame of play when that is another one
+# (the title's dissolves and the first scene load are the usual worst).
+worst() { awk -v game="$1" '(game == "" || $4 == "game") && ($2 > max || !seen) { max = $2; line = $0; seen = 1 }
+                            END { print line }' "$run/cpu.txt"; }
+shown=""
+for which in "" game; do
+  read -r wframe wcpu _ wlabel wgame <<<"$(worst "$which")"
+  [ -n "${wframe:-}" ] && [ "$wframe" != "$shown" ] || continue
+  shown=$wframe
+  printf 'worst%s frame: presented frame %s, %.3f ms CPU, showing %s\n' "${which:+ $which}" "$wframe" \
+    "$(awk -v c="$wcpu" 'BEGIN { print c / 1000 }')" "$wlabel${wgame:+ $wgame}"
+  if [ "$wlabel" = game ]; then
+    # The trace counts the frames the session had completed: the frame's own
+    # events are those numbered just below and at its count.
+    echo "  trace around session frame $wgame:"
+    awk -v f="$wgame" '$1 == "frame" && $2 >= f - 2 && $2 <= f + 1 && n++ < 40 { print "    " $0 }' "$run/trace.txt"
+  fi
+done
 
 if [ -s "$run/rusage.txt" ]; then
   tail -n 1 "$run/rusage.txt" | awk '{ printf "peak resident memory: %.1f MB\n", $1 / 1024 }'

@@ -49,7 +49,7 @@ void PrintHelp() {
       "  --frame-cpu FILE       headless: a line per presented frame: its number, the\n"
       "                         process CPU time since the previous one and the wall\n"
       "                         time since the start (microseconds), and what was shown\n"
-      "                         (loading, title, menu, or game N: the frames the\n"
+      "                         (loading, title, menu, movie, or game N: the frames the\n"
       "                         session had completed, as in --trace)\n"
       "  --help                 show this text\n"
       "  --version              show the version\n\n"

@@ -19,6 +19,7 @@
 #include "main/display_wiring.h"
 #include "main/player_screenshot.h"
 #include "main/movie_option.h"
+#include "movie/player.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
 #include "platform/sdl/sdl_backend.h"
@@ -90,6 +91,7 @@ int RunProgram(const StartOptions& options) {
     };
     headless.frame_label = [] {
       const game::MainMenuState& m = game::MainMenu();
+      if (movie::Player().open) return std::string("movie");
       if (m.menu_active) return std::string("menu");
       if (m.in_main_menu) return std::string("title");
       if (game::Session().sessionsRun == 0) return std::string("loading");
