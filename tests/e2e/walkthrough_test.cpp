@@ -38,7 +38,7 @@ constexpr Moment kMoments[] = {
     {"w07_quicksave.png", "walkthrough_quick_save.png"},   {"w08_audio.png", "walkthrough_audio_options.png"},
     {"w09_about.png", "walkthrough_about_box.png"},        {"w10_movie.png", "walkthrough_door_movie.png"},
     {"w11_empty.png", "walkthrough_inventory_empty.png"},  {"w12_outro.png", "walkthrough_outro.png"},
-    {"w13_menu_again.png", "walkthrough_main_menu_again.png"},
+    {"w13_menu_again.png", "walkthrough_main_menu_again.png"}, {"w14_chooser.png", "walkthrough_save_chooser.png"},
 };
 
 // The story's variables, as VARIABLE.ALL starts them.
