@@ -3,6 +3,7 @@
 // that ctest keeps each target exercised with any compiler.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -11,6 +12,15 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 extern "C" __attribute__((weak)) size_t VvFuzzSeedCount();
 extern "C" __attribute__((weak)) size_t VvFuzzSeed(size_t index, uint8_t* out, size_t max);
+
+// Instrumented builds run each input many times slower; they ask for fewer
+// inputs through VV_FUZZ_SMOKE_INPUTS so that a whole test run stays bounded.
+static int SmokeInputs() {
+  const char* text = std::getenv("VV_FUZZ_SMOKE_INPUTS");
+  if (!text) return 3000;
+  const long n = std::strtol(text, nullptr, 10);
+  return n > 0 && n <= 1000000 ? static_cast<int>(n) : 3000;
+}
 
 int main(int argc, char** argv) {
   if (argc > 1) {
@@ -31,7 +41,8 @@ int main(int argc, char** argv) {
     }
   }
   int runs = 0;
-  for (int i = 0; i < 3000; ++i) {
+  const int inputs = SmokeInputs();
+  for (int i = 0; i < inputs; ++i) {
     std::vector<uint8_t> input;
     if (!seeds.empty() && i % 2 == 0) {
       input = seeds[i / 2 % seeds.size()];

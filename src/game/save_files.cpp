@@ -12,17 +12,42 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "audio/music.h"
 #include "audio/sound_device.h"
 #include "game/save_layout.h"
 #include "game/saves.h"
 #include "io/path.h"
+#include "platform/platform.h"
 #include "scene/scene_state.h"
 #include "shell/config.h"
 
 namespace vv::game {
 namespace {
+
+// On a virtual clock a save's file time follows that clock: the chooser shows
+// and orders saves by it, and two runs of one replay must show the same rows.
+void StampVirtualTime(int fd) {
+  platform::Backend& backend = platform::Get();
+  if (!backend.VirtualTime()) return;
+  const platform::LocalTime t = backend.LocalNow();
+  std::tm fields{};
+  fields.tm_year = t.year - 1900;
+  fields.tm_mon = t.month - 1;
+  fields.tm_mday = t.day;
+  fields.tm_hour = t.hour;
+  fields.tm_min = t.minute;
+  fields.tm_isdst = -1;
+  const std::time_t minute = std::mktime(&fields);
+  if (minute == static_cast<std::time_t>(-1)) return;
+  const uint64_t us = backend.NowMicros();
+  timespec when{};
+  when.tv_sec = minute + static_cast<std::time_t>(us / 1000000 % 60);
+  when.tv_nsec = static_cast<long>(us % 1000000 * 1000);
+  const timespec times[2] = {when, when};
+  ::futimens(fd, times);
+}
 
 enum class ReadResult { Ok, Missing, TooLarge, Failed };
 
@@ -127,7 +152,9 @@ SaveOutcome WriteSaveFile(const std::string& name, std::span<const uint8_t> byte
     swept = true;
     RemoveStaleTemporaries(*folder);
   }
-  const bool written = WriteAllTo(fd, bytes) && ::fsync(fd) == 0;
+  bool written = WriteAllTo(fd, bytes);
+  if (written) StampVirtualTime(fd);
+  written = written && ::fsync(fd) == 0;
   const bool closed = ::close(fd) == 0;
   if (!written || !closed || std::rename(temporary.c_str(), target->c_str()) != 0) {
     ::unlink(temporary.c_str());
@@ -188,6 +215,7 @@ void ApplySave(const layout::CheckedSave& saved) {
   inventory.page = 0;
   game.gameLoaded = true;
 }
+
 
 }  // namespace
 

@@ -309,6 +309,8 @@ void PlayRequestedEndMovie() {
   }
   LoadCursorSet(scene::GetVariable(Vars(), "GUN") != 0);
   DropHeldItem();
+  // The game goes on with nothing in the hero's pockets.
+  ClearInventory();
   scene::UnregisterElementDrawObjects(scene::Scenes().description);
   g.currentScene = kFirstScene;
   scene::SetVariable(Vars(), "LAST", kStartLast);

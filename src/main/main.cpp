@@ -46,6 +46,11 @@ void PrintHelp() {
       "                         desktop's pictures folder; headless: none without it)\n"
       "  --frame-times FILE     headless: a line per presented frame: its number and\n"
       "                         the virtual time in microseconds\n"
+      "  --frame-cpu FILE       headless: a line per presented frame: its number, the\n"
+      "                         process CPU time since the previous one and the wall\n"
+      "                         time since the start (microseconds), and what was shown\n"
+      "                         (loading, title, menu, movie, or game N: the frames the\n"
+      "                         session had completed, as in --trace)\n"
       "  --startup-times        print on standard error the wall-clock time from the\n"
       "                         start to the first presented frame and to the main\n"
       "                         menu waiting for a choice\n"
@@ -85,6 +90,8 @@ int main(int argc, char** argv) {
       options.headless_options.audio_out = value("--audio-out");
     } else if (a == "--frame-times") {
       options.headless_options.frame_times = value("--frame-times");
+    } else if (a == "--frame-cpu") {
+      options.headless_options.frame_cpu = value("--frame-cpu");
     } else if (a == "--movie") {
       options.movie = value("--movie");
     } else if (a == "--no-sound") {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "audio/sound_device.h"
+#include "game/game_state.h"
 #include "game/main_menu.h"
 #include "game/session.h"
 #include "game/widgets.h"
@@ -18,6 +19,7 @@
 #include "main/display_wiring.h"
 #include "main/player_screenshot.h"
 #include "main/movie_option.h"
+#include "movie/player.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
 #include "platform/sdl/sdl_backend.h"
@@ -86,6 +88,14 @@ int RunProgram(const StartOptions& options) {
     platform::HeadlessOptions headless = options.headless_options;
     headless.save_work_surface = [](const std::string& path) {
       return gfx::SaveWorkSurfacePng(path, true, nullptr);
+    };
+    headless.frame_label = [] {
+      const game::MainMenuState& m = game::MainMenu();
+      if (movie::Player().open) return std::string("movie");
+      if (m.menu_active) return std::string("menu");
+      if (m.in_main_menu) return std::string("title");
+      if (game::Session().sessionsRun == 0) return std::string("loading");
+      return "game " + std::to_string(game::Game().frameCounter);
     };
     backend = platform::MakeHeadlessBackend(headless, &error);
   } else if (!HaveDisplay()) {

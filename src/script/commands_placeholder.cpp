@@ -3,7 +3,7 @@
 // Each run is counted; commands that start actions already keep the script
 // contract (owner, pending count, "-" suspension) so that macros flow the
 // same way with or without actors.
-#include "script/interpreter.h"
+#include "script/commands_placeholder.h"
 
 namespace vv::script {
 namespace {
@@ -66,11 +66,20 @@ void GotoScene(Step& step) {
   Interp().hero_position_restored = false;
 }
 
+constexpr CommandHandler kPlaceholders[] = {Placeholder, WalkTo, WalkToDir, Anima, Talk, Dialog, Take, GotoScene};
+
 }  // namespace
+
+bool IsPlaceholderCommand(CommandHandler handler) {
+  for (CommandHandler p : kPlaceholders)
+    if (p == handler) return true;
+  return false;
+}
 
 void InstallPlaceholderCommands(CommandHandler* t) {
   for (const OpcodeInfo& info : Opcodes())
     if (info.keyword) t[info.number] = Placeholder;
+  // Keep kPlaceholders in step with this list.
   t[kOpWalkTo] = WalkTo;
   t[kOpWalkToDir] = WalkToDir;
   t[kOpAnima] = Anima;

@@ -7,6 +7,17 @@
 #include <cstdio>
 #include <cstdlib>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VV_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VV_LEAK_CHECK 1
+#endif
+#endif
+#ifdef VV_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "platform/platform.h"
 #include "shell/instance_lock.h"
 #include "shell/timing.h"
@@ -24,7 +35,11 @@ namespace {
   std::fflush(stdout);
   std::fflush(stderr);
   // Static destructors are skipped on purpose: worker threads may still be
-  // parked inside them on a fatal path.
+  // parked inside them on a fatal path. The quick exit also skips the leak
+  // checker's own exit hook, so instrumented builds ask for the check here.
+#ifdef VV_LEAK_CHECK
+  __lsan_do_leak_check();
+#endif
   std::_Exit(code);
 }
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <atomic>
 #include <cstdio>
+#include <ctime>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -71,6 +72,12 @@ class HeadlessBackend final : public Backend {
     if (!options_.frame_times.empty()) {
       frame_times_ = std::fopen(options_.frame_times.c_str(), "w");
       if (!frame_times_) std::fprintf(stderr, "%s: cannot write the frame times\n", options_.frame_times.c_str());
+    }
+    if (!options_.frame_cpu.empty()) {
+      frame_cpu_ = std::fopen(options_.frame_cpu.c_str(), "w");
+      if (!frame_cpu_) std::fprintf(stderr, "%s: cannot write the frame CPU times\n", options_.frame_cpu.c_str());
+      wall_start_us_ = ClockMicros(CLOCK_MONOTONIC);
+      cpu_last_us_ = ClockMicros(CLOCK_PROCESS_CPUTIME_ID);
     }
   }
 
@@ -135,6 +142,7 @@ class HeadlessBackend final : public Backend {
     if (frame_times_)
       std::fprintf(frame_times_, "%llu %llu\n", static_cast<unsigned long long>(frames_presented_),
                    static_cast<unsigned long long>(now_us_));
+    if (frame_cpu_) WriteFrameCpu();
     if (!options_.frames_dir.empty()) {
       char name[32];
       std::snprintf(name, sizeof name, "/frame%06llu.png", static_cast<unsigned long long>(frames_presented_));
@@ -189,12 +197,33 @@ class HeadlessBackend final : public Backend {
     wav_.Close();
     if (frame_times_) std::fclose(frame_times_);
     frame_times_ = nullptr;
+    if (frame_cpu_) std::fclose(frame_cpu_);
+    frame_cpu_ = nullptr;
   }
   ~HeadlessBackend() override {
     if (frame_times_) std::fclose(frame_times_);
+    if (frame_cpu_) std::fclose(frame_cpu_);
   }
 
  private:
+  static uint64_t ClockMicros(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<uint64_t>(t.tv_sec) * 1000000 + static_cast<uint64_t>(t.tv_nsec) / 1000;
+  }
+
+  // The line's own labelling and writing fall between the two readings and
+  // count for no frame: the figures are the game's work alone.
+  void WriteFrameCpu() {
+    const uint64_t cpu = ClockMicros(CLOCK_PROCESS_CPUTIME_ID);
+    const uint64_t wall = ClockMicros(CLOCK_MONOTONIC) - wall_start_us_;
+    const std::string label = options_.frame_label ? options_.frame_label() : std::string();
+    std::fprintf(frame_cpu_, "%llu %llu %llu %s\n", static_cast<unsigned long long>(frames_presented_),
+                 static_cast<unsigned long long>(cpu - cpu_last_us_), static_cast<unsigned long long>(wall),
+                 label.c_str());
+    cpu_last_us_ = ClockMicros(CLOCK_PROCESS_CPUTIME_ID);
+  }
+
   std::atomic<bool> pointer_in_window_{true};
 
   void Deliver() {
@@ -295,6 +324,9 @@ class HeadlessBackend final : public Backend {
   static constexpr int kInactive = 1, kMinimised = 2;
   int window_hidden_ = 0;
   FILE* frame_times_ = nullptr;
+  FILE* frame_cpu_ = nullptr;
+  uint64_t wall_start_us_ = 0;
+  uint64_t cpu_last_us_ = 0;
   AudioCallback audio_cb_;
   int audio_rate_ = 44100;
   bool audio_paused_ = false;

@@ -21,6 +21,13 @@ struct HeadlessOptions {
   std::string frames_dir;      // "" = do not save every frame
   std::string audio_out;       // "" = mix and discard
   std::string frame_times;     // "" = none; else a line per presented frame: number, virtual microseconds
+  // "" = none; else a line per presented frame: its number, the process CPU
+  // time used since the previous presentation and the wall time since the
+  // backend was made (both microseconds), and `frame_label`'s text. A
+  // measurement of the program, not game input: it reads the real clocks.
+  std::string frame_cpu;
+  // What the game is showing ("menu", "game 123", ...), for `frame_cpu`.
+  std::function<std::string()> frame_label;
   bool no_sound = false;       // behave as a machine without a sound card
   int refresh_hz = 60;
   // When the replay runs out, the window is closed this much later; without
