@@ -414,6 +414,35 @@ TEST_F(Talk, IdleFacesBlink) {
   EXPECT_EQ(Talking().panel_recompositions, shown + 6);
 }
 
+// A dialog's panel lies above the face panels (depth 1000 and up): a face
+// recomposed under it, as a blink does, stays under it, and the panel's own
+// picture of the scene does not take the dialog in.
+TEST_F(Talk, AFaceBlinkingUnderADialogStaysUnderIt) {
+  gfx::UseOffscreenWorkSurface(false);
+  const std::vector<uint16_t> cursor(4 * 4, 0xFFFF);
+  // The cursor tops the table, as in the game: the game's redraws leave it to its own path.
+  gfx::CreatePixelObject(cursor.data(), gfx::kCursorDepth, 4, 4, 4);
+  Compile("[R] SHOWFACE VASK R");
+  Start("R");
+  TalkFrame();
+  // A dialog over the face's left part: x 500..520, y 0..100.
+  constexpr uint16_t kDialogColour = 0x7BEF;
+  const std::vector<uint16_t> dialog(20 * 100, kDialogColour);
+  const int dialog_object = gfx::CreatePixelObject(dialog.data(), 1050, 20, 100, 20);
+  gfx::MoveDrawObject(dialog_object, 500, 0);
+  const auto at = [](int x, int y) { return gfx::Display().surface_pixels[y * gfx::kWorkWidth + x]; };
+  const int shown = Talking().panel_recompositions;
+  const int under_x = kRightPanelX + 4, under_y = kFacePanelTop + 20;  // the face's left half
+  for (int frame = 0; frame < kIdleBlinkRight + kIdleBlinkFrames; ++frame) {
+    TalkFrame();
+    ASSERT_EQ(at(under_x, under_y), kDialogColour) << "frame " << frame;
+  }
+  EXPECT_GT(Talking().panel_recompositions, shown);  // the face did blink under it
+  EXPECT_EQ(at(kRightPanelX + 29, kFacePanelTop + 35), kFaceRightHalf);  // beside the dialog
+  const auto& panel = Talking().panels[kRightPanel].pixels;
+  for (uint16_t p : panel) ASSERT_NE(p, kDialogColour);
+}
+
 // Every talking command has its own handler: none is left to the
 // dispatch table's placeholder, which would only count it.
 TEST_F(Talk, NoTalkingCommandIsAPlaceholder) {
