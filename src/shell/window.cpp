@@ -69,6 +69,8 @@ void ResetWindowState() {
   w.quit_flag = 0;
   w.mouse_buttons = 0;
   w.left_button = w.right_button = w.middle_button = 0;
+  w.pending_release = 0;
+  for (uint64_t& t : w.press_ticks) t = 0;
   w.pointer_x = w.pointer_y = 0;
   w.client_mouse_x = w.client_mouse_y = 0;
   w.refresh_rate = kDefaultRefreshRate;
@@ -81,6 +83,28 @@ void ResetWindowState() {
   w.main_menu_result = 0;
   w.mode_sets_seen = 0;
 }
+
+namespace {
+void SetButton(WindowState& w, int bit, bool down) {
+  const int value = down ? bit : 0;
+  if (bit == 1) w.left_button = value;
+  else if (bit == 2) w.right_button = value;
+  else w.middle_button = value;
+}
+
+// Lets go of the buttons whose release was held back, once they were held long enough.
+void ReleaseHeldBackButtons(WindowState& w) {
+  if (!w.pending_release) return;
+  const uint64_t now = ReadCycleCounter();
+  for (int index = 0; index < 3; ++index) {
+    const int bit = 1 << index;
+    if ((w.pending_release & bit) && now - w.press_ticks[index] >= kMinPressMicros * kCounterRate / 1'000'000) {
+      w.pending_release &= ~bit;
+      SetButton(w, bit, false);
+    }
+  }
+}
+}  // namespace
 
 void WindowProc(const platform::Message& msg) {
   WindowState& w = Window();
@@ -120,14 +144,20 @@ void WindowProc(const platform::Message& msg) {
     case MsgKind::ButtonDown:
     case MsgKind::ButtonUp: {
       bool down = msg.kind == MsgKind::ButtonDown;
-      int bit = 1 << std::clamp(msg.button, 0, 2);
+      const int index = std::clamp(msg.button, 0, 2);
+      int bit = 1 << index;
       if (msg.x >= 0 && msg.y >= 0) SetPointer(msg.x, msg.y);
       if (down) w.mouse_buttons |= bit;
       else w.mouse_buttons &= ~bit;
-      int value = down ? bit : 0;
-      if (bit == 1) w.left_button = value;
-      else if (bit == 2) w.right_button = value;
-      else w.middle_button = value;
+      const uint64_t now = ReadCycleCounter();
+      if (down) {
+        w.press_ticks[index] = now;
+        w.pending_release &= ~bit;
+      } else if (now - w.press_ticks[index] < kMinPressMicros * kCounterRate / 1'000'000) {
+        w.pending_release |= bit;
+        break;
+      }
+      SetButton(w, bit, down);
       break;
     }
     case MsgKind::ToggleFullScreen:
@@ -159,6 +189,7 @@ int PumpMessages() {
       handled = true;
     }
     RunDueSlots();
+    ReleaseHeldBackButtons(w);
     if (!w.window_active) {
       if (!FullScreen() && DisplayUp()) PresentIfDue();
       SleepFor(kInactiveSleepMs);

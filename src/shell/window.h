@@ -12,6 +12,10 @@ namespace vv::shell {
 
 inline constexpr int kDefaultRefreshRate = 120;
 inline constexpr int kInactiveSleepMs = 10;
+// The shortest time a button reads as held. The game samples the buttons once
+// a frame, so a touchpad tap, whose press and release arrive together, would
+// otherwise never be seen; a player's click lasts longer than this anyway.
+inline constexpr uint64_t kMinPressMicros = 60'000;
 
 struct WindowState {
   std::atomic<int> window_active{1};   // `WindowActive`
@@ -21,6 +25,9 @@ struct WindowState {
   std::atomic<int> quit_flag{0};       // `QuitFlag`
   std::atomic<int> mouse_buttons{0};   // `MouseButtons`
   std::atomic<int> left_button{0}, right_button{0}, middle_button{0};
+  // Releases held back until their press has lasted kMinPressMicros (main thread only).
+  uint64_t press_ticks[3] = {};
+  int pending_release = 0;
   std::atomic<int> pointer_x{0}, pointer_y{0};              // `PointerX`, `PointerY`
   std::atomic<int16_t> client_mouse_x{0}, client_mouse_y{0};
   int refresh_rate = kDefaultRefreshRate;  // `RefreshRate`

@@ -97,6 +97,27 @@ TEST(Pump, MouseFollowsTheClientPositionPlusTheScroll) {
   StopTimers();
 }
 
+// The game reads the buttons once a frame: a tap whose release comes at once
+// must still read as held for a while, a longer click is let go when it ends.
+TEST(Pump, AButtonReadsAsHeldForAMinimumTime) {
+  struct Case {
+    const char* replay;
+    uint32_t look_at_ms;
+    int left;
+  } cases[] = {
+      {"10 down left\n11 up left\n", 40, 1},    // a tap: still held
+      {"10 down left\n11 up left\n", 100, 0},   // and let go after the minimum
+      {"10 down left\n200 up left\n", 210, 0},  // a click: let go when it ends
+      {"10 down left\n11 up left\n30 down left\n", 100, 1},  // pressed again: stays held
+  };
+  for (const Case& c : cases) {
+    StartWithReplay(c.replay);
+    Wait(c.look_at_ms);
+    EXPECT_EQ(Window().left_button, c.left) << c.replay << " at " << c.look_at_ms;
+    StopTimers();
+  }
+}
+
 TEST(PumpDeathTest, ClosingTheWindowEndsWithExitCodeOne) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
