@@ -4,7 +4,6 @@
 
 #include "audio/music.h"
 #include "audio/sound_device.h"
-#include "game/main_menu.h"
 #include "game/widget_drawing.h"
 #include "game/widgets.h"
 #include "gfx/sprites.h"
