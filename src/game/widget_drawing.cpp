@@ -95,8 +95,56 @@ VV_PIXEL_LOOP void ShadeCopy(const uint16_t* from, uint16_t* to, int pitch, Area
 
 void ShadeArea(uint16_t* pic, int pitch, Area a, Shade shade) { ShadeCopy(pic, pic, pitch, a, shade); }
 
-// The table rows of one level are looked up once, not per pixel.
+// Darkening scales each channel by a level's factor, rounded, as the
+// darkening table holds it. For the bevels' rows and columns the same
+// results come from a 12-bit fixed-point multiply: one multiplier per level,
+// found once near the factor and checked against every table entry (a level
+// without one keeps the look-ups), so the loops take many pixels at once.
+constexpr int kDarkenShift = 12;
+
+int DarkenChannel(int v, int k) { return (v * k + (1 << (kDarkenShift - 1))) >> kDarkenShift; }
+
+bool MultiplierFits(const gfx::ColourTables& t, int level, int k) {
+  for (int v = 0; v < 64; ++v) {
+    const int c = DarkenChannel(v, k);
+    if (t.dark_green[level][v] != (c << 5)) return false;
+    if (v < 32 && (t.dark_red[level][v] != (c << 11) || t.dark_blue[level][v] != std::max(c, 1))) return false;
+  }
+  return true;
+}
+
+struct DarkenMultipliers {
+  int k[gfx::kColourLevels];  // -1: none fits
+};
+
+const DarkenMultipliers& Multipliers() {
+  static const DarkenMultipliers m = [] {
+    const gfx::ColourTables& t = gfx::Tables();
+    DarkenMultipliers found{};
+    for (int level = 0; level < gfx::kColourLevels; ++level) {
+      found.k[level] = -1;
+      const int near = (1 << kDarkenShift) - level * 128;
+      for (int k = std::max(near - 32, 0); k <= near + 32 && found.k[level] < 0; ++k)
+        if (MultiplierFits(t, level, k)) found.k[level] = k;
+    }
+    return found;
+  }();
+  return m;
+}
+
+VV_PIXEL_LOOP void DarkenRows(uint16_t* pic, int pitch, Area a, int k) {
+  ForEach(pic, pitch, a, [k](uint16_t p) {
+    const int r = DarkenChannel(p >> 11, k), g = DarkenChannel((p >> 5) & 0x3F, k);
+    const int b = std::max(DarkenChannel(p & 0x1F, k), 1);
+    return static_cast<uint16_t>((r << 11) | (g << 5) | b);
+  });
+}
+
 void DarkenArea(uint16_t* pic, int pitch, Area a, int level) {
+  if (const int k = Multipliers().k[level]; k >= 0) {
+    DarkenRows(pic, pitch, a, k);
+    return;
+  }
   const gfx::ColourTables& t = gfx::Tables();
   const uint16_t* r = t.dark_red[level];
   const uint16_t* g = t.dark_green[level];
