@@ -132,17 +132,27 @@ const DarkenMultipliers& Multipliers() {
   return m;
 }
 
+inline uint16_t DarkenPixel(uint16_t p, int k) {
+  const int r = DarkenChannel(p >> 11, k), g = DarkenChannel((p >> 5) & 0x3F, k);
+  const int b = std::max(DarkenChannel(p & 0x1F, k), 1);
+  return static_cast<uint16_t>((r << 11) | (g << 5) | b);
+}
+
 VV_PIXEL_LOOP void DarkenRows(uint16_t* pic, int pitch, Area a, int k) {
-  ForEach(pic, pitch, a, [k](uint16_t p) {
-    const int r = DarkenChannel(p >> 11, k), g = DarkenChannel((p >> 5) & 0x3F, k);
-    const int b = std::max(DarkenChannel(p & 0x1F, k), 1);
-    return static_cast<uint16_t>((r << 11) | (g << 5) | b);
-  });
+  ForEach(pic, pitch, a, [k](uint16_t p) { return DarkenPixel(p, k); });
 }
 
 void DarkenArea(uint16_t* pic, int pitch, Area a, int level) {
   if (const int k = Multipliers().k[level]; k >= 0) {
-    DarkenRows(pic, pitch, a, k);
+    // A bevel's column is one pixel a row: no wide loop to set up per row.
+    if (a.x1 - a.x0 == 1) {
+      for (int y = a.y0; y < a.y1; ++y) {
+        uint16_t& p = pic[static_cast<size_t>(y) * pitch + a.x0];
+        p = DarkenPixel(p, k);
+      }
+    } else {
+      DarkenRows(pic, pitch, a, k);
+    }
     return;
   }
   const gfx::ColourTables& t = gfx::Tables();

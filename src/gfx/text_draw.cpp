@@ -51,24 +51,24 @@ inline uint16_t DarkenBy(const ColourTables& t, uint16_t c, int level) {
 void DrawText(int x, int y, uint16_t outline, uint16_t body, const TextTarget& target, int font,
               std::string_view text) {
   WalkGlyphs(x, y, target, font, text,
-             [&](uint16_t p, ptrdiff_t, uint8_t v) { return v == 0 ? p : v == 1 ? outline : body; });
+             [=](uint16_t p, ptrdiff_t, uint8_t v) { return v == 0 ? p : v == 1 ? outline : body; });
 }
 
 void DrawShadedText(int x, int y, int outline_level, int body_level, const TextTarget& target, int font,
                     std::string_view text) {
   const int lo = ClampLevel(outline_level), lb = ClampLevel(body_level);
-  const ColourTables& t = Tables();
+  const ColourTables* t = &Tables();
   WalkGlyphs(x, y, target, font, text,
-             [&](uint16_t p, ptrdiff_t, uint8_t v) { return v == 0 ? p : DarkenBy(t, p, v == 1 ? lo : lb); });
+             [=](uint16_t p, ptrdiff_t, uint8_t v) { return v == 0 ? p : DarkenBy(*t, p, v == 1 ? lo : lb); });
 }
 
 void DrawShadedTextCopy(int x, int y, int outline_level, int body_level, const TextTarget& target,
                         const uint16_t* source, int font, std::string_view text) {
   if (!source) return;
   const int lo = ClampLevel(outline_level), lb = ClampLevel(body_level);
-  const ColourTables& t = Tables();
-  WalkGlyphs(x, y, target, font, text, [&](uint16_t p, ptrdiff_t at, uint8_t v) {
-    return v == 0 ? p : DarkenBy(t, source[at], v == 1 ? lo : lb);
+  const ColourTables* t = &Tables();
+  WalkGlyphs(x, y, target, font, text, [=](uint16_t p, ptrdiff_t at, uint8_t v) {
+    return v == 0 ? p : DarkenBy(*t, source[at], v == 1 ? lo : lb);
   });
 }
 
