@@ -1,7 +1,8 @@
 // The interface's picture work, each next to a memcpy of the same output
 // bytes ("ratio" = time / memcpy time): a 440 x 380 dialog built with its
 // nine controls (goal under 10), one logo fade step of 640 x 480 (under 5)
-// and one grow step of the main menu's panel (under 3).
+// and one grow step of the main menu's panel (under 3; also given against a
+// memcpy of the bytes the step really reads and writes).
 #include <benchmark/benchmark.h>
 
 #include "support/memcpy_ratio.h"
@@ -94,6 +95,11 @@ void BM_PanelGrowStep(benchmark::State& state) {
     level = (level + game::kGrowLevelStep) % 33;
     benchmark::ClobberMemory();
   });
+  // The step reads the title under the panel and writes the panel, then
+  // reads the panel and the finished copy and writes the panel again: five
+  // pictures' worth of traffic, where a memcpy of one picture moves two.
+  const double touched = MemcpySeconds(n * 2 * 5 / 2);
+  state.counters["ratio_touched"] = state.counters["ratio"].value * state.counters["memcpy_us"].value * 1e-6 / touched;
 }
 BENCHMARK(BM_PanelGrowStep)->Unit(benchmark::kMicrosecond);
 

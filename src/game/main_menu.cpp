@@ -8,7 +8,6 @@
 #include <cstring>
 #include <span>
 
-#include "game/ui_seams.h"
 #include "game/widget_boxes.h"
 #include "game/widgets.h"
 #include "gfx/display.h"

@@ -6,6 +6,7 @@
 
 #include "gfx/colour_tables.h"
 #include "gfx/font.h"
+#include "gfx/pixel_clones.h"
 #include "gfx/pixels.h"
 #include "gfx/sprites.h"
 #include "gfx/text.h"
@@ -35,8 +36,10 @@ Area InsideArea(const Dialog& d) {
   return {kBevelWidth, kBevelWidth, d.width - kBevelWidth, d.height - kBevelWidth};
 }
 
+// Inlined into its callers, so that the loops built for wider vector sets
+// are wide all through.
 template <class F>
-void ForEach(uint16_t* pic, int pitch, Area a, F f) {
+[[gnu::always_inline]] inline void ForEach(uint16_t* pic, int pitch, Area a, F f) {
   for (int y = a.y0; y < a.y1; ++y) {
     uint16_t* row = pic + static_cast<size_t>(y) * pitch;
     for (int x = a.x0; x < a.x1; ++x) row[x] = f(row[x]);
@@ -57,21 +60,101 @@ inline uint16_t Shift4(uint16_t p) { return static_cast<uint16_t>((p >> 4) & 0x0
 inline uint16_t NotZero(uint16_t p) { return static_cast<uint16_t>(p | (p == 0)); }
 
 template <Shade kShade>
-void ShadeArea(uint16_t* pic, int pitch, Area a) {
-  ForEach(pic, pitch, a, [](uint16_t p) -> uint16_t {
-    switch (kShade) {
-      case Shade::Nine16ths: return NotZero(static_cast<uint16_t>(Shift1(p) + Shift4(p)));
-      case Shade::Half: return NotZero(Shift1(p));
-      case Shade::ThreeQuarters: return NotZero(static_cast<uint16_t>(Shift1(p) + Shift2(p)));
-      case Shade::SevenEighths: return NotZero(static_cast<uint16_t>(p - Shift3(p)));
-      case Shade::EighthLighter: return static_cast<uint16_t>(p + Shift3(static_cast<uint16_t>(~p)));
-    }
-    return p;
-  });
+inline uint16_t Shaded(uint16_t p) {
+  switch (kShade) {
+    case Shade::Nine16ths: return NotZero(static_cast<uint16_t>(Shift1(p) + Shift4(p)));
+    case Shade::Half: return NotZero(Shift1(p));
+    case Shade::ThreeQuarters: return NotZero(static_cast<uint16_t>(Shift1(p) + Shift2(p)));
+    case Shade::SevenEighths: return NotZero(static_cast<uint16_t>(p - Shift3(p)));
+    case Shade::EighthLighter: return static_cast<uint16_t>(p + Shift3(static_cast<uint16_t>(~p)));
+  }
+  return p;
 }
 
-// The table rows of one level are looked up once, not per pixel.
+// Rows of `from` shaded into the same rows of `to` (which may be `from`).
+template <Shade kShade>
+inline void ShadeRows(const uint16_t* from, uint16_t* to, int pitch, Area a) {
+  for (int y = a.y0; y < a.y1; ++y) {
+    const size_t at = static_cast<size_t>(y) * pitch;
+    const uint16_t* src = from + at;
+    uint16_t* dst = to + at;
+    for (int x = a.x0; x < a.x1; ++x) dst[x] = Shaded<kShade>(src[x]);
+  }
+}
+
+// One entry for every shade, built for the wider vector sets as well.
+VV_PIXEL_LOOP void ShadeCopy(const uint16_t* from, uint16_t* to, int pitch, Area a, Shade shade) {
+  switch (shade) {
+    case Shade::Nine16ths: ShadeRows<Shade::Nine16ths>(from, to, pitch, a); break;
+    case Shade::Half: ShadeRows<Shade::Half>(from, to, pitch, a); break;
+    case Shade::ThreeQuarters: ShadeRows<Shade::ThreeQuarters>(from, to, pitch, a); break;
+    case Shade::SevenEighths: ShadeRows<Shade::SevenEighths>(from, to, pitch, a); break;
+    case Shade::EighthLighter: ShadeRows<Shade::EighthLighter>(from, to, pitch, a); break;
+  }
+}
+
+void ShadeArea(uint16_t* pic, int pitch, Area a, Shade shade) { ShadeCopy(pic, pic, pitch, a, shade); }
+
+// Darkening scales each channel by a level's factor, rounded, as the
+// darkening table holds it. For the bevels' rows and columns the same
+// results come from a 12-bit fixed-point multiply: one multiplier per level,
+// found once near the factor and checked against every table entry (a level
+// without one keeps the look-ups), so the loops take many pixels at once.
+constexpr int kDarkenShift = 12;
+
+int DarkenChannel(int v, int k) { return (v * k + (1 << (kDarkenShift - 1))) >> kDarkenShift; }
+
+bool MultiplierFits(const gfx::ColourTables& t, int level, int k) {
+  for (int v = 0; v < 64; ++v) {
+    const int c = DarkenChannel(v, k);
+    if (t.dark_green[level][v] != (c << 5)) return false;
+    if (v < 32 && (t.dark_red[level][v] != (c << 11) || t.dark_blue[level][v] != std::max(c, 1))) return false;
+  }
+  return true;
+}
+
+struct DarkenMultipliers {
+  int k[gfx::kColourLevels];  // -1: none fits
+};
+
+const DarkenMultipliers& Multipliers() {
+  static const DarkenMultipliers m = [] {
+    const gfx::ColourTables& t = gfx::Tables();
+    DarkenMultipliers found{};
+    for (int level = 0; level < gfx::kColourLevels; ++level) {
+      found.k[level] = -1;
+      const int near = (1 << kDarkenShift) - level * 128;
+      for (int k = std::max(near - 32, 0); k <= near + 32 && found.k[level] < 0; ++k)
+        if (MultiplierFits(t, level, k)) found.k[level] = k;
+    }
+    return found;
+  }();
+  return m;
+}
+
+inline uint16_t DarkenPixel(uint16_t p, int k) {
+  const int r = DarkenChannel(p >> 11, k), g = DarkenChannel((p >> 5) & 0x3F, k);
+  const int b = std::max(DarkenChannel(p & 0x1F, k), 1);
+  return static_cast<uint16_t>((r << 11) | (g << 5) | b);
+}
+
+VV_PIXEL_LOOP void DarkenRows(uint16_t* pic, int pitch, Area a, int k) {
+  ForEach(pic, pitch, a, [k](uint16_t p) { return DarkenPixel(p, k); });
+}
+
 void DarkenArea(uint16_t* pic, int pitch, Area a, int level) {
+  if (const int k = Multipliers().k[level]; k >= 0) {
+    // A bevel's column is one pixel a row: no wide loop to set up per row.
+    if (a.x1 - a.x0 == 1) {
+      for (int y = a.y0; y < a.y1; ++y) {
+        uint16_t& p = pic[static_cast<size_t>(y) * pitch + a.x0];
+        p = DarkenPixel(p, k);
+      }
+    } else {
+      DarkenRows(pic, pitch, a, k);
+    }
+    return;
+  }
   const gfx::ColourTables& t = gfx::Tables();
   const uint16_t* r = t.dark_red[level];
   const uint16_t* g = t.dark_green[level];
@@ -84,14 +167,27 @@ void DarkenArea(uint16_t* pic, int pitch, Area a, int level) {
 // Toward white: every channel difference is zero or positive, so no
 // channel borrows from its neighbour. Computed as the blend table's entries
 // are, and without look-ups, so that the rows of bevels and knobs take many
-// pixels at once.
-void LightenArea(uint16_t* pic, int pitch, Area a, int level) {
-  const int16_t l = static_cast<int16_t>(level);
+// pixels at once; a column one pixel wide looks the blend table up instead.
+VV_PIXEL_LOOP void LightenRows(uint16_t* pic, int pitch, Area a, int16_t l) {
   ForEach(pic, pitch, a, [l](uint16_t p) {
     const int16_t r = static_cast<int16_t>(gfx::BlendStep(static_cast<int16_t>(31 - (p >> 11)), l));
     const int16_t g = static_cast<int16_t>(gfx::BlendStep(static_cast<int16_t>(63 - ((p >> 5) & 0x3F)), l));
     const int16_t b = static_cast<int16_t>(gfx::BlendStep(static_cast<int16_t>(31 - (p & 0x1F)), l));
     return static_cast<uint16_t>(p + (r << 11) + (g << 5) + b);
+  });
+}
+
+void LightenArea(uint16_t* pic, int pitch, Area a, int level) {
+  if (a.x1 - a.x0 > 1) {
+    LightenRows(pic, pitch, a, static_cast<int16_t>(level));
+    return;
+  }
+  const gfx::ColourTables& t = gfx::Tables();
+  const uint16_t* r = t.blend_red[level];
+  const uint16_t* g = t.blend_green[level];
+  const uint16_t* b = t.blend_blue[level];
+  ForEach(pic, pitch, a, [=](uint16_t p) {
+    return static_cast<uint16_t>(p + r[62 - (p >> 11)] + g[126 - ((p >> 5) & 0x3F)] + b[62 - (p & 0x1F)]);
   });
 }
 
@@ -128,9 +224,9 @@ void Caption(Dialog& d, Area clip, int x, int y, std::string_view text, uint16_t
   gfx::DrawText(x, y, kLabelOutline, body, t, gfx::kSmallFont, text);
 }
 
+// The face is shaded straight from the plain picture into the live one.
 void Face(Dialog& d, Area a, bool pressed) {
-  if (pressed) ShadeArea<Shade::SevenEighths>(d.picture.data(), d.pitch, a);
-  else ShadeArea<Shade::EighthLighter>(d.picture.data(), d.pitch, a);
+  ShadeCopy(d.plain.data(), d.picture.data(), d.pitch, a, pressed ? Shade::SevenEighths : Shade::EighthLighter);
   Bevel(d.picture.data(), d.pitch, a, kFaceBevel, !pressed, 12, 14, 4);
 }
 
@@ -168,7 +264,7 @@ void DrawSlider(Dialog& d, const Control& c, Area a, bool dragging) {
 }
 
 void DrawEntry(Dialog& d, const Control& c, Area a, int caret) {
-  ShadeArea<Shade::ThreeQuarters>(d.picture.data(), d.pitch, a);
+  ShadeCopy(d.plain.data(), d.picture.data(), d.pitch, a, Shade::ThreeQuarters);
   Bevel(d.picture.data(), d.pitch, a, kFaceBevel, false, 10, 14, 4);
   std::string shown(c.text.view());
   if (caret >= 0) shown += caret ? '_' : ' ';
@@ -201,12 +297,12 @@ void DrawListEntry(Dialog& d, const Control& c, Area a) {
 void DrawPanel(Dialog& d) {
   uint16_t* pic = d.picture.data();
   gfx::ComposeRegion(d.x, d.y, d.pitch, d.picture_height, kCaptureDepthLimit, 0, 0, d.pitch, pic, -1, false);
-  ShadeArea<Shade::Nine16ths>(pic, d.pitch, InsideArea(d));
+  ShadeArea(pic, d.pitch, InsideArea(d), Shade::Nine16ths);
   Bevel(pic, d.pitch, PanelArea(d), kBevelWidth, true, 14, 18, 3);
   // The drop shadow: right of the panel from its fifth row, below it from
   // its fifth column.
-  ShadeArea<Shade::Half>(pic, d.pitch, Cut({d.width, kShadowWidth, d.pitch, d.picture_height}, PictureArea(d)));
-  ShadeArea<Shade::Half>(pic, d.pitch, Cut({kShadowWidth, d.height, d.width, d.picture_height}, PictureArea(d)));
+  ShadeArea(pic, d.pitch, Cut({d.width, kShadowWidth, d.pitch, d.picture_height}, PictureArea(d)), Shade::Half);
+  ShadeArea(pic, d.pitch, Cut({kShadowWidth, d.height, d.width, d.picture_height}, PictureArea(d)), Shade::Half);
   d.plain.assign(d.picture.begin(), d.picture.end());
 }
 
@@ -215,7 +311,7 @@ void ReplainStrip(Dialog& d, int x, int y, int w, int h) {
   if (a.Empty()) return;
   gfx::ComposeRegion(d.x + a.x0, d.y + a.y0, a.x1 - a.x0, a.y1 - a.y0, kCaptureDepthLimit, a.x0, a.y0, d.pitch,
                      d.plain.data(), -1, false);
-  ShadeArea<Shade::Nine16ths>(d.plain.data(), d.pitch, a);
+  ShadeArea(d.plain.data(), d.pitch, a, Shade::Nine16ths);
 }
 
 void CopyPlainToLive(Dialog& d, int x, int y, int w, int h) {
@@ -228,7 +324,9 @@ void CopyPlainToLive(Dialog& d, int x, int y, int w, int h) {
 void DrawControl(Dialog& d, const Control& c, bool pressed, int caret) {
   const Area a = Cut({c.x, c.y, c.x + c.width, c.y + c.height}, PanelArea(d));
   if (a.Empty()) return;
-  CopyPlainToLive(d, a.x0, a.y0, a.x1 - a.x0, a.y1 - a.y0);
+  // Buttons, switches and entries shade their whole area from the plain picture.
+  if (c.kind == ControlKind::Slider || c.kind == ControlKind::ListEntry)
+    CopyPlainToLive(d, a.x0, a.y0, a.x1 - a.x0, a.y1 - a.y0);
   switch (c.kind) {
     case ControlKind::Button: {
       Face(d, a, pressed);

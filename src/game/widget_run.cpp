@@ -4,8 +4,6 @@
 
 #include "audio/music.h"
 #include "audio/sound_device.h"
-#include "game/main_menu.h"
-#include "game/ui_seams.h"
 #include "game/widget_drawing.h"
 #include "game/widgets.h"
 #include "gfx/sprites.h"
@@ -220,20 +218,6 @@ void TypeInto(int dialog, int control) {
   }
 }
 
-// The game's dialogs show a pointer while they wait (the main menu draws its own).
-class PointerWhileWaiting {
- public:
-  PointerWhileWaiting() : game_(!MainMenu().in_main_menu) {
-    if (game_) DialogPointer(true);
-  }
-  ~PointerWhileWaiting() {
-    if (game_) DialogPointer(false);
-  }
-
- private:
-  bool game_;
-};
-
 }  // namespace
 
 std::string RunDialog(int dialog) {
@@ -242,8 +226,9 @@ std::string RunDialog(int dialog) {
     w.dialog_running = 0;
     return kClosedResult;
   }
+  // The pointer over the dialog is the game's own cursor (or the main
+  // menu's), drawn above every dialog at each presentation.
   ShowDialogObjects(dialog);
-  const PointerWhileWaiting pointer;
   w.dialog_running = 1;
   w.caret_phase = -1;
   for (;;) {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "gfx/colour_tables.h"
+#include "gfx/pixel_clones.h"
 
 namespace vv::gfx {
 namespace {
@@ -352,48 +353,68 @@ void BoxScale8(int w, int h, Step step, const Image8& image, std::span<uint16_t>
   BoxScale(w, h, step, image.width, image.height, image.pixels, [&table](uint8_t b) { return table[b >> 1]; }, dst);
 }
 
-void FadeStep(const Image16& target, Image16& image) {
-  if (image.Empty() || target.Empty()) return;
-  const size_t n = static_cast<size_t>(std::min(image.width * image.height, target.width * target.height));
-  const uint16_t* q = target.pixels;
-  uint16_t* p = image.pixels;
-  // Branch-free on 16-bit values, so the compiler can take many pixels at
-  // once; an equal pixel moves by nothing.
+namespace {
+
+// Each channel moves one step toward the target's (green two of its 64
+// levels, not past the target): the target's channel clamped into
+// [current - step, current + step]. Channels are compared where they stand
+// in the pixel (red shifted down, so that signed 16-bit arithmetic holds
+// it), with min and max only, so the loop takes many pixels at once.
+VV_PIXEL_LOOP void FadeRow(const uint16_t* q, uint16_t* p, size_t n) {
   for (size_t i = 0; i < n; ++i) {
     const uint16_t a = p[i], t = q[i];
-    int16_t r = static_cast<int16_t>(a >> 11), g = static_cast<int16_t>((a >> 5) & 0x3F),
-            b = static_cast<int16_t>(a & 0x1F);
-    const int16_t qr = static_cast<int16_t>(t >> 11), qg = static_cast<int16_t>((t >> 5) & 0x3F),
-                  qb = static_cast<int16_t>(t & 0x1F);
-    r = static_cast<int16_t>(r + (qr > r) - (qr < r));
-    const int16_t gs = static_cast<int16_t>((qg > g) - (qg < g));
-    g = static_cast<int16_t>(g + gs);
-    g = static_cast<int16_t>(g + (g != qg) * gs);
-    b = static_cast<int16_t>(b + (qb > b) - (qb < b));
-    p[i] = static_cast<uint16_t>((r << 11) | (g << 5) | b);
+    const int16_t r = static_cast<int16_t>(a >> 11), g = static_cast<int16_t>(a & 0x07E0),
+                  b = static_cast<int16_t>(a & 0x001F);
+    const int16_t tr = static_cast<int16_t>(t >> 11), tg = static_cast<int16_t>(t & 0x07E0),
+                  tb = static_cast<int16_t>(t & 0x001F);
+    const int16_t nr = std::min(std::max(tr, static_cast<int16_t>(r - 1)), static_cast<int16_t>(r + 1));
+    const int16_t ng = std::min(std::max(tg, static_cast<int16_t>(g - 0x40)), static_cast<int16_t>(g + 0x40));
+    const int16_t nb = std::min(std::max(tb, static_cast<int16_t>(b - 1)), static_cast<int16_t>(b + 1));
+    p[i] = static_cast<uint16_t>((nr << 11) | ng | nb);
   }
 }
 
-// Computed rather than looked up, without branches, so that the loop takes
-// many pixels at once (the main menu's panel grows through it).
+// m / 32 rounded to nearest, halves to even, in 16 bits throughout (|m| is
+// at most 63 x 32, so nothing overflows).
+inline int16_t Div32Even(int16_t m) {
+  const int16_t odd = static_cast<int16_t>((m >> 5) & 1);
+  return static_cast<int16_t>(static_cast<int16_t>(m + 15 + odd) >> 5);
+}
+
+// Each channel moves toward the picture's by level/32 of the difference,
+// rounded as BlendStep rounds; pixels under a 0 keep their colour.
+VV_PIXEL_LOOP void TranslucentRow(int16_t l, const uint16_t* src, uint16_t* out, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    const uint16_t c = src[i], cur = out[i];
+    const int16_t r = static_cast<int16_t>(cur >> 11), g = static_cast<int16_t>((cur >> 5) & 0x3F),
+                  b = static_cast<int16_t>(cur & 0x1F);
+    const int16_t mr = static_cast<int16_t>(((c >> 11) - r) * l);
+    const int16_t mg = static_cast<int16_t>((((c >> 5) & 0x3F) - g) * l);
+    const int16_t mb = static_cast<int16_t>(((c & 0x1F) - b) * l);
+    const int16_t nr = static_cast<int16_t>(r + Div32Even(mr));
+    const int16_t ng = static_cast<int16_t>(g + Div32Even(mg));
+    const int16_t nb = static_cast<int16_t>(b + Div32Even(mb));
+    const uint16_t blended = static_cast<uint16_t>((nr << 11) | (ng << 5) | nb);
+    out[i] = c == 0 ? cur : blended;
+  }
+}
+
+}  // namespace
+
+void FadeStep(const Image16& target, Image16& image) {
+  if (image.Empty() || target.Empty()) return;
+  const size_t n = static_cast<size_t>(std::min(image.width * image.height, target.width * target.height));
+  FadeRow(target.pixels, image.pixels, n);
+}
+
 void Translucent16(int level, const Image16& image, std::span<uint16_t> dst) {
   if (image.Empty()) return;
   const size_t n = static_cast<size_t>(image.width) * image.height;
   if (dst.size() < n) return;
   const int16_t l = static_cast<int16_t>(ClampLevel(level));
-  const uint16_t* src = image.pixels;
-  uint16_t* out = dst.data();
-  for (size_t i = 0; i < n; ++i) {
-    const uint16_t c = src[i], cur = out[i];
-    const int16_t r = static_cast<int16_t>(cur >> 11), g = static_cast<int16_t>((cur >> 5) & 0x3F),
-                  b = static_cast<int16_t>(cur & 0x1F);
-    const int16_t nr = static_cast<int16_t>(r + BlendStep(static_cast<int16_t>((c >> 11) - r), l));
-    const int16_t ng = static_cast<int16_t>(g + BlendStep(static_cast<int16_t>(((c >> 5) & 0x3F) - g), l));
-    const int16_t nb = static_cast<int16_t>(b + BlendStep(static_cast<int16_t>((c & 0x1F) - b), l));
-    const uint16_t blended = static_cast<uint16_t>((nr << 11) | (ng << 5) | nb);
-    const uint16_t keep = static_cast<uint16_t>(-static_cast<int16_t>(c == 0));  // all ones over a 0
-    out[i] = static_cast<uint16_t>((blended & ~keep) | (cur & keep));
-  }
+  // Level 0 keeps every pixel.
+  if (l == 0) return;
+  TranslucentRow(l, image.pixels, dst.data(), n);
 }
 
 void Translucent8(int level, const Image8& image, std::span<uint16_t> dst) {

@@ -11,7 +11,9 @@
 namespace vv::gfx {
 namespace {
 
-// Calls ink(pixel, index, value) for every ink pixel inside the target.
+// Sets every pixel of the glyph cells inside the target to ink(pixel, index,
+// value); value 0 (no ink) must give the pixel back. Without a branch per
+// pixel, since ink and blank alternate unpredictably along a glyph row.
 template <class Ink>
 void WalkGlyphs(int x, int y, const TextTarget& t, int font, std::string_view text, Ink ink) {
   if (!t.pixels || t.pitch <= 0 || t.width <= 0 || t.height <= 0) return;
@@ -27,8 +29,10 @@ void WalkGlyphs(int x, int y, const TextTarget& t, int font, std::string_view te
     for (int r = r0; r < r1; ++r) {
       const uint8_t* src = g.pixels + static_cast<size_t>(r) * g.width;
       const ptrdiff_t row = static_cast<ptrdiff_t>(y + r) * t.pitch + x;
-      for (int col = c0; col < c1; ++col)
-        if (const uint8_t v = src[col]) ink(t.pixels[row + col], row + col, v);
+      for (int col = c0; col < c1; ++col) {
+        uint16_t& p = t.pixels[row + col];
+        p = ink(p, row + col, src[col]);
+      }
     }
     x += g.width + gap;
   }
@@ -36,27 +40,36 @@ void WalkGlyphs(int x, int y, const TextTarget& t, int font, std::string_view te
 
 int ClampLevel(int level) { return std::clamp(level, 0, kColourLevels - 1); }
 
+// Darken with the tables fetched once per text, not once per pixel.
+inline uint16_t DarkenBy(const ColourTables& t, uint16_t c, int level) {
+  return static_cast<uint16_t>(t.dark_red[level][c >> 11] | t.dark_green[level][(c >> 5) & 0x3F] |
+                               t.dark_blue[level][c & 0x1F]);
+}
+
 }  // namespace
 
 void DrawText(int x, int y, uint16_t outline, uint16_t body, const TextTarget& target, int font,
               std::string_view text) {
   WalkGlyphs(x, y, target, font, text,
-             [&](uint16_t& p, ptrdiff_t, uint8_t v) { p = v == 1 ? outline : body; });
+             [=](uint16_t p, ptrdiff_t, uint8_t v) { return v == 0 ? p : v == 1 ? outline : body; });
 }
 
 void DrawShadedText(int x, int y, int outline_level, int body_level, const TextTarget& target, int font,
                     std::string_view text) {
   const int lo = ClampLevel(outline_level), lb = ClampLevel(body_level);
+  const ColourTables* t = &Tables();
   WalkGlyphs(x, y, target, font, text,
-             [&](uint16_t& p, ptrdiff_t, uint8_t v) { p = Darken(p, v == 1 ? lo : lb); });
+             [=](uint16_t p, ptrdiff_t, uint8_t v) { return v == 0 ? p : DarkenBy(*t, p, v == 1 ? lo : lb); });
 }
 
 void DrawShadedTextCopy(int x, int y, int outline_level, int body_level, const TextTarget& target,
                         const uint16_t* source, int font, std::string_view text) {
   if (!source) return;
   const int lo = ClampLevel(outline_level), lb = ClampLevel(body_level);
-  WalkGlyphs(x, y, target, font, text,
-             [&](uint16_t& p, ptrdiff_t at, uint8_t v) { p = Darken(source[at], v == 1 ? lo : lb); });
+  const ColourTables* t = &Tables();
+  WalkGlyphs(x, y, target, font, text, [=](uint16_t p, ptrdiff_t at, uint8_t v) {
+    return v == 0 ? p : DarkenBy(*t, source[at], v == 1 ? lo : lb);
+  });
 }
 
 int PrintTextV(int x, int y, uint16_t outline, uint16_t body, const TextTarget& target, int font,

@@ -13,7 +13,9 @@
 #include "game/ingame_menu.h"
 #include "game/save_chooser.h"
 #include "game/saves.h"
+#include "game/session.h"
 #include "game/widgets.h"
+#include "gfx/sprites.h"
 #include "loop_fixture.h"
 #include "platform/keys.h"
 #include "shell/config.h"
@@ -161,6 +163,32 @@ TEST_F(LoopDialogs, F10AsksAndTheFirstYesLeadsToTheClosingScene) {
   EXPECT_FALSE(FrameWithKey(kF10));
   EXPECT_EQ(Game().currentScene, "SC008B.CCG");
   EXPECT_TRUE(IngameMenu().quit_confirmed);
+  EXPECT_EQ(Widgets().open_count, 0);
+}
+
+// While a dialog of the game waits, each presented picture draws the
+// game's own pointer on the mouse, above the dialog's panel and controls.
+TEST_F(LoopDialogs, TheGamesPointerIsDrawnAboveAWaitingDialog) {
+  Begin(Plain());
+  shell::Window().game_cursor_shown = 1;
+  RunFrames(2);
+  shell::Window().pointer_x = 300, shell::Window().pointer_y = 200;
+  bool looked = false;
+  Plays({{1, [&] {
+            DrawCursor();  // what the presentation calls
+            const Dialog* menu = GetDialog(1);
+            const int at = gfx::FindDrawObject(Game().cursorObject);
+            ASSERT_TRUE(menu && at >= 0);
+            EXPECT_EQ(gfx::IsDrawObjectShown(Game().cursorObject), 1);
+            const gfx::DrawObject& pointer = gfx::Sprites().objects[at];
+            EXPECT_GT(pointer.depth, menu->depth + kDialogDepthStep);
+            EXPECT_EQ(pointer.x + pointer.image16.width / 2, 300);
+            EXPECT_EQ(pointer.y + pointer.image16.height / 2, 200);
+            looked = true;
+          }},
+         PressEscape(1)});
+  EXPECT_TRUE(FrameWithKey(kF4));
+  EXPECT_TRUE(looked);
   EXPECT_EQ(Widgets().open_count, 0);
 }
 

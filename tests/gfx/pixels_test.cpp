@@ -252,6 +252,26 @@ TEST(FadeStep, ThirtyTwoStepsReachTheTarget) {
   EXPECT_EQ(b.pixels[0], 0xFFFF);
 }
 
+TEST(FadeStep, EachChannelStepsTowardItsTargetWithoutPassingIt) {
+  // Every pair of channel values (red and blue take the green's halves),
+  // enough pixels for the wide loops and a tail.
+  std::vector<uint16_t> cur, tgt;
+  for (int a = 0; a < 64; ++a)
+    for (int b = 0; b < 64; ++b) {
+      cur.push_back(Rgb565(a / 2, a, 31 - a / 2));
+      tgt.push_back(Rgb565(b / 2, b, 31 - b / 2));
+    }
+  cur.push_back(0x0000), tgt.push_back(0xFFFF);
+  std::vector<uint16_t> out = cur;
+  Image16 image{static_cast<int>(out.size()), 1, out.data()};
+  FadeStep(Image16{static_cast<int>(tgt.size()), 1, tgt.data()}, image);
+  const auto toward = [](int c, int t, int step) { return c + std::clamp(t - c, -step, step); };
+  for (size_t i = 0; i < out.size(); ++i)
+    ASSERT_EQ(out[i], Rgb565(toward(Red(cur[i]), Red(tgt[i]), 1), toward(Green(cur[i]), Green(tgt[i]), 2),
+                             toward(Blue(cur[i]), Blue(tgt[i]), 1)))
+        << std::hex << cur[i] << " -> " << tgt[i];
+}
+
 TEST(Shading, DarkenThroughTheTable) {
   const uint16_t src[4] = {0xFFFF, 0, 0x0841, 0xF800};
   uint16_t dst[4] = {1, 2, 3, 4};
