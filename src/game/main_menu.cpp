@@ -330,7 +330,8 @@ int RunMainMenu(int sound, int (*wait)()) {
   // 26. Nothing may point at the freed buffers afterwards.
   SetDrawingAllowed(true);
   gfx::Display().cursor_draw_hook = &DoNothing;
-  platform::Get().SetSystemCursorVisible(true);
+  // The game's cursor takes over; the system's arrow only for a system dialog.
+  platform::Get().SetSystemCursorVisible(shell::Window().system_cursor_mode != 0);
   DeleteObjects();
   gfx::SetSceneBackground({});
   movie::ResetMenuAnimation();

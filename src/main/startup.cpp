@@ -149,6 +149,8 @@ int RunProgram(const StartOptions& options) {
   // 11-12.
   platform.ShowGameWindow();
   shell::Window().game_cursor_shown = 1;
+  // The game draws its own cursor: over the window the system's one is gone.
+  platform.SetSystemCursorVisible(false);
 
   // 13-14. Display: windowed when "InWindow" is non-zero, else full screen.
   StartDisplay(shell::Config().in_window == 0);
