@@ -29,12 +29,20 @@ void ResetInput() {
   s.stop = 0;
   s.released = 0;
   s.has_keyboard = 0;
+  s.deferred_count = 0;
   s.pump = nullptr;
 }
 
 namespace {
 void ClearKeyTable() {
   for (auto& k : Input().key_table) k = 0;
+  Input().deferred_count = 0;
+}
+
+void Release(InputState& s, const platform::KeyEvent& e) {
+  s.key_table[e.scan] = e.data;
+  s.press_table[e.scan] = 0;
+  s.typed_char = e.data ? ScanToChar(e.scan, e.ch) : 0;
 }
 
 // Events from before the keyboard existed, or from while the window was
@@ -145,17 +153,32 @@ void PollInput() {
   if (s.stop || s.released) return;
   s.busy = 1;
   if (s.has_keyboard) {
+    const int deferred = s.deferred_count;
+    s.deferred_count = 0;
+    for (int i = 0; i < deferred; ++i) Release(s, s.deferred_release[i]);
     platform::KeyEvent events[kKeyBufferEvents];
+    bool pressed_now[kKeyCount] = {};
     int n = platform::Get().ReadKeyEvents(events, kKeyBufferEvents);
     for (int i = 0; i < n; ++i) {
       const auto& e = events[i];
-      s.key_table[e.scan] = e.data;
       if (!(e.data & 0x80)) {
-        s.press_table[e.scan] = 0;
-      } else if (s.press_table[e.scan] == 0) {
-        s.press_table[e.scan] = 2;
+        if (const int held = s.deferred_count; pressed_now[e.scan] && held < kKeyBufferEvents) {
+          s.deferred_release[held] = e;
+          s.deferred_count = held + 1;
+          continue;
+        }
+        Release(s, e);
+        continue;
       }
-      s.typed_char = e.data ? ScanToChar(e.scan, e.ch) : 0;
+      pressed_now[e.scan] = true;
+      // Pressed again: a release held back for it no longer holds.
+      int kept = 0;
+      for (int k = 0, held = s.deferred_count; k < held; ++k)
+        if (s.deferred_release[k].scan != e.scan) s.deferred_release[kept++] = s.deferred_release[k];
+      s.deferred_count = kept;
+      s.key_table[e.scan] = e.data;
+      if (s.press_table[e.scan] == 0) s.press_table[e.scan] = 2;
+      s.typed_char = ScanToChar(e.scan, e.ch);
     }
   }
   s.busy = 0;

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "platform/platform.h"
+
 namespace vv::input {
 
 inline constexpr int kKeyCount = 256;
@@ -26,6 +28,10 @@ struct InputState {
   std::atomic<int> stop{0};
   std::atomic<int> released{0};
   std::atomic<int> has_keyboard{0};
+  // Keys pressed and released within one poll: let go at the next poll, so
+  // that the game, which reads the tables, sees a quick tap (poll thread only).
+  platform::KeyEvent deferred_release[kKeyBufferEvents] = {};
+  std::atomic<int> deferred_count{0};
   int (*pump)() = nullptr;
   InputState();
 };

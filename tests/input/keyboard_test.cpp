@@ -73,6 +73,27 @@ TEST(Keyboard, KeysReadAsUpAfterReactivation) {
   shell::StopTimers();
 }
 
+// A tap whose press and release come within one poll (a fast typist, a
+// synthetic key) is seen at that poll and let go at the next one.
+TEST(Keyboard, AQuickTapIsSeenForOnePoll) {
+  StartWithReplay("100 keydown A\n101 keyup A\n");
+  shell::Wait(130);
+  EXPECT_NE(KeyDown(0x1E), 0);
+  EXPECT_NE(LastTypedChar(), 0);
+  EXPECT_NE(KeyPressed(0x1E), 0);
+  shell::Wait(100);
+  EXPECT_EQ(KeyDown(0x1E), 0);
+  EXPECT_EQ(LastTypedChar(), 0);
+  ShutDownInput();
+  shell::StopTimers();
+
+  StartWithReplay("100 keydown A\n101 keyup A\n102 keydown A\n");
+  shell::Wait(300);
+  EXPECT_NE(KeyDown(0x1E), 0) << "pressed again within the poll: still held";
+  ShutDownInput();
+  shell::StopTimers();
+}
+
 TEST(Keyboard, TypedCharactersAndKeypadRules) {
   EXPECT_EQ(ScanToChar(platform::kScanNumpadDivide, 0), '/');
   EXPECT_EQ(ScanToChar(platform::kScanNumpadEnter, 0), 13);
