@@ -22,6 +22,14 @@ namespace vv::testing::e2e {
 namespace {
 
 constexpr int kKills = 50;
+// The kill comes within this many milliseconds after the game's first frame;
+// instrumented builds run several times slower and get a longer window, so
+// that their runs, too, reach their saves before most kills.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr unsigned kKillWindowMs = 1200;
+#else
+constexpr unsigned kKillWindowMs = 300;
+#endif
 
 // From the scene's start on: F5 every 300 ms, and every 2.5 s the chooser
 // (F2) saving under a new typed name, for ten virtual minutes (quick saves
@@ -131,7 +139,7 @@ TEST_F(SaveKill, EveryFileIsAWholeSaveAfterEachKillAndTheNextStartIsUndisturbed)
     ASSERT_GT(pid, 0);
     for (int waited = 0; waited < 2000 && !fs::exists(autosave); ++waited)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    std::this_thread::sleep_for(std::chrono::milliseconds(dice() % 300));
+    std::this_thread::sleep_for(std::chrono::milliseconds(dice() % kKillWindowMs));
     ::kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
