@@ -35,8 +35,9 @@ function(vv_test name)
   target_link_libraries(test_${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(test_${name} PRIVATE
     VV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" VV_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  # Instrumented builds run several times slower.
-  if(VV_SANITIZE)
+  # Instrumented builds (the sanitize preset, or sanitizer flags given by
+  # hand, as the thread checker's build does) run several times slower.
+  if(VV_SANITIZE OR CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
     set(_timeout 1200)
   else()
     set(_timeout 300)
@@ -76,7 +77,7 @@ function(vv_fuzz name)
     target_sources(fuzz_${name} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
     if(VV_TESTS)
       add_test(NAME fuzz_smoke_${name} COMMAND fuzz_${name})
-      if(VV_SANITIZE)
+      if(VV_SANITIZE OR CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
         # A tenth of the inputs: the whole-frame targets take seconds per input there.
         set_tests_properties(fuzz_smoke_${name} PROPERTIES TIMEOUT 1200 ENVIRONMENT VV_FUZZ_SMOKE_INPUTS=300)
       else()

@@ -205,6 +205,9 @@ TEST_F(CrashRun, TwoThreadsFaultingTogetherMakeOneReport) {
 }
 
 TEST_F(CrashRun, HungReleaseStillLeavesTheLog) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the thread checker holds the fault's signal back while the release hangs";
+#endif
   const auto start = std::chrono::steady_clock::now();
   Outcome r = Start({kProbe.string(), "stuck-input"});
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
