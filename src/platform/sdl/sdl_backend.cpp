@@ -1,6 +1,6 @@
-// The SDL2 backend. The picture is a streaming 640 x 480 texture in 5-6-5 or
-// 5-5-5 form; SDL's logical size keeps its 4:3 shape with black bars in full
-// screen and maps mouse positions back to game pixels.
+// The SDL2 backend: the window, its events, sound and keyboard. The picture
+// goes to the window through a presenter (sdl_presenters.h) that keeps its
+// 4:3 shape with black bars in full screen, and only when it changed.
 #include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
@@ -12,9 +12,14 @@
 #include <chrono>
 #include <cstdio>
 #include <deque>
+#include <memory>
+#include <string>
+#include <utility>
 
 #include "platform/codepage.h"
 #include "platform/key_queue.h"
+#include "platform/sdl/frame_changes.h"
+#include "platform/sdl/sdl_presenters.h"
 
 namespace vv::platform {
 
@@ -58,11 +63,12 @@ class SdlBackend final : public Backend {
                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!window_) return false;
     SDL_SetWindowMinimumSize(window_, w, h);
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) return false;
-    SDL_RenderSetLogicalSize(renderer_, w, h);
-    SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
+    std::string error;
+    presenter_ = MakePresenter(window_, w, h, &error);
+    if (!presenter_) {
+      std::fprintf(stderr, "sdl: no way to draw in the window: %s\n", error.c_str());
+      return false;
+    }
     width_ = w;
     height_ = h;
     SDL_StartTextInput();
@@ -93,15 +99,9 @@ class SdlBackend final : public Backend {
   bool SetVideoMode(const VideoMode& mode) override {
     if (!window_) return false;
     if (SDL_SetWindowFullscreen(window_, mode.full_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
-    // Full screen keeps whole-factor scaling off so the picture fills the height.
-    SDL_RenderSetIntegerScale(renderer_, mode.full_screen ? SDL_FALSE : SDL_TRUE);
-    Uint32 fmt = mode.format == PixelFormat::Rgb565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB555;
-    if (!texture_ || mode.format != mode_.format || mode.width != mode_.width || mode.height != mode_.height) {
-      if (texture_) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, fmt, SDL_TEXTUREACCESS_STREAMING, mode.width, mode.height);
-      if (!texture_) return false;
-    }
+    if (!presenter_ || !presenter_->SetMode(mode)) return false;
     mode_ = mode;
+    mode_set_ = true;
     force_present_ = true;
     return true;
   }
@@ -109,18 +109,17 @@ class SdlBackend final : public Backend {
   VideoMode CurrentVideoMode() const override { return mode_; }
 
   bool Present(const uint16_t* pixels, int pitch, int w, int h) override {
-    if (!texture_ || w != mode_.width || h != mode_.height) return false;
+    if (!presenter_ || !mode_set_ || w != mode_.width || h != mode_.height) return false;
     // An unchanged picture is not sent again: the window keeps showing it,
-    // and an idle screen costs next to nothing. Exposure and mode changes
-    // force the next one through.
-    if (!Changed(pixels, pitch, w, h) && !force_present_) return true;
+    // and an idle screen costs next to nothing; a changed one sends only
+    // what changed. Exposure and mode changes force the whole one through.
+    const FrameChanges& changes = history_.Update(pixels, pitch, w, h);
+    if (!changes.Any() && !force_present_) return true;
+    const bool whole = force_present_;
     force_present_ = false;
-    if (SDL_UpdateTexture(texture_, nullptr, pixels, pitch * 2) != 0) return false;
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
-    return true;
+    if (presenter_->Show(pixels, pitch, changes, whole)) return true;
+    force_present_ = true;  // what failed to show must still reach the window
+    return false;
   }
 
   int RefreshRateHz() override {
@@ -209,36 +208,14 @@ class SdlBackend final : public Backend {
 
   void Finish() override {
     CloseAudio();
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+    presenter_.reset();
     if (window_) SDL_DestroyWindow(window_);
-    texture_ = nullptr;
-    renderer_ = nullptr;
     window_ = nullptr;
   }
 
  private:
   // Set from the window's enter and leave events on the main thread.
   std::atomic<bool> pointer_in_window_{true};
-
-  bool Changed(const uint16_t* pixels, int pitch, int w, int h) {
-    const size_t row = static_cast<size_t>(w);
-    if (last_frame_.size() != row * h) {
-      last_frame_.assign(row * h, 0);
-      for (int y = 0; y < h; ++y) std::copy_n(pixels + static_cast<size_t>(y) * pitch, row, &last_frame_[y * row]);
-      return true;
-    }
-    bool changed = false;
-    for (int y = 0; y < h; ++y) {
-      const uint16_t* src = pixels + static_cast<size_t>(y) * pitch;
-      uint16_t* dst = &last_frame_[y * row];
-      if (std::memcmp(src, dst, row * 2) != 0) {
-        std::memcpy(dst, src, row * 2);
-        changed = true;
-      }
-    }
-    return changed;
-  }
 
   static void AudioThunk(void* self, Uint8* stream, int len) {
     auto* b = static_cast<SdlBackend*>(self);
@@ -253,8 +230,11 @@ class SdlBackend final : public Backend {
     keys_.Push({scan, static_cast<uint8_t>(down ? 0x80 : 0), ch});
   }
 
-  int ClampX(int x) const { return std::clamp(x, 0, width_ - 1); }
-  int ClampY(int y) const { return std::clamp(y, 0, height_ - 1); }
+  // A window position as a picture pixel, kept inside the picture.
+  std::pair<int, int> PicturePoint(int x, int y) const {
+    if (presenter_) presenter_->ToPicture(&x, &y);
+    return {std::clamp(x, 0, width_ - 1), std::clamp(y, 0, height_ - 1)};
+  }
 
   // Moves SDL's queue into game messages and keyboard events.
   void Translate() {
@@ -284,14 +264,16 @@ class SdlBackend final : public Backend {
         case SDL_DISPLAYEVENT:
           pending_.push_back({MsgKind::DisplayChange, 0, 0, 0, 0});
           break;
-        case SDL_MOUSEMOTION:
-          pending_.push_back({MsgKind::MouseMove, 0, ClampX(e.motion.x), ClampY(e.motion.y), 0});
+        case SDL_MOUSEMOTION: {
+          const auto [x, y] = PicturePoint(e.motion.x, e.motion.y);
+          pending_.push_back({MsgKind::MouseMove, 0, x, y, 0});
           break;
+        }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
           int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
-          pending_.push_back({e.type == SDL_MOUSEBUTTONDOWN ? MsgKind::ButtonDown : MsgKind::ButtonUp, 0,
-                              ClampX(e.button.x), ClampY(e.button.y), button});
+          const auto [x, y] = PicturePoint(e.button.x, e.button.y);
+          pending_.push_back({e.type == SDL_MOUSEBUTTONDOWN ? MsgKind::ButtonDown : MsgKind::ButtonUp, 0, x, y, button});
           break;
         }
         case SDL_KEYDOWN: {
@@ -361,12 +343,12 @@ class SdlBackend final : public Backend {
   SdlOptions options_;
   std::chrono::steady_clock::time_point start_;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  std::unique_ptr<Presenter> presenter_;
   VideoMode mode_;
+  bool mode_set_ = false;
   int width_ = 640, height_ = 480;
   std::deque<Message> pending_;
-  std::vector<uint16_t> last_frame_;
+  FrameHistory history_;
   bool force_present_ = true;
   KeyQueue keys_;
   SDL_AudioDeviceID audio_device_ = 0;
