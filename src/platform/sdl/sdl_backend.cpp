@@ -11,6 +11,7 @@
 #include <vector>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <memory>
 #include <string>
@@ -32,6 +33,8 @@ class SdlBackend final : public Backend {
  public:
   explicit SdlBackend(const SdlOptions& options) : options_(options) {
     start_ = std::chrono::steady_clock::now();
+    const char* debug = std::getenv("VASK_SDL_DEBUG");
+    stats_.enabled = debug && *debug && std::strcmp(debug, "0") != 0;
   }
   ~SdlBackend() override { Finish(); }
 
@@ -47,7 +50,10 @@ class SdlBackend final : public Backend {
     uint64_t now = NowMicros();
     if (!pending_.empty() || deadline_us <= now) return;
     int ms = static_cast<int>(std::min<uint64_t>((deadline_us - now + 999) / 1000, 1000));
-    if (SDL_WaitEventTimeout(nullptr, ms)) Translate();
+    // The wait reads the window system's queue itself, before and after.
+    const bool woken = SDL_WaitEventTimeout(nullptr, ms) != 0;
+    last_pump_us_ = NowMicros();
+    if (woken) Translate();
   }
 
   bool CreateGameWindow(const char* title, int w, int h) override {
@@ -114,6 +120,7 @@ class SdlBackend final : public Backend {
     // and an idle screen costs next to nothing; a changed one sends only
     // what changed. Exposure and mode changes force the whole one through.
     const FrameChanges& changes = history_.Update(pixels, pitch, w, h);
+    if (stats_.enabled) CountPresent(changes, force_present_, w, h);
     if (!changes.Any() && !force_present_) return true;
     const bool whole = force_present_;
     force_present_ = false;
@@ -217,6 +224,37 @@ class SdlBackend final : public Backend {
   // Set from the window's enter and leave events on the main thread.
   std::atomic<bool> pointer_in_window_{true};
 
+  // VASK_SDL_DEBUG: how often the picture changes and how much of it, every
+  // ten seconds on standard error (an idle screen should change little).
+  struct PresentStats {
+    static constexpr uint64_t kPeriodUs = 10'000'000;
+    bool enabled = false;
+    uint64_t since_us = 0;
+    int asked = 0, changed = 0, whole = 0;
+    int64_t rects = 0, pixels = 0;
+  };
+
+  void CountPresent(const FrameChanges& changes, bool whole, int w, int h) {
+    PresentStats& s = stats_;
+    const uint64_t now = NowMicros();
+    if (s.since_us == 0) s.since_us = now;
+    ++s.asked;
+    if (whole) {
+      ++s.whole;
+      s.pixels += int64_t(w) * h;
+    } else if (changes.Any()) {
+      ++s.changed;
+      s.rects += changes.count;
+      for (int i = 0; i < changes.count; ++i) s.pixels += int64_t(changes.rects[size_t(i)].w) * changes.rects[size_t(i)].h;
+    }
+    if (now - s.since_us < PresentStats::kPeriodUs) return;
+    const double secs = double(now - s.since_us) / 1e6;
+    std::fprintf(stderr, "sdl: %.1f s: %d pictures, %d changed (%.1f/s), %d whole, %.1f rectangles and %.0f pixels a change (%s)\n",
+                 secs, s.asked, s.changed, s.changed / secs, s.whole, s.changed ? double(s.rects) / s.changed : 0.0,
+                 s.changed + s.whole ? double(s.pixels) / (s.changed + s.whole) : 0.0, presenter_->Name());
+    s = PresentStats{true, now};
+  }
+
   static void AudioThunk(void* self, Uint8* stream, int len) {
     auto* b = static_cast<SdlBackend*>(self);
     if (b->audio_cb_) {
@@ -237,9 +275,16 @@ class SdlBackend final : public Backend {
   }
 
   // Moves SDL's queue into game messages and keyboard events.
+  // The game asks for messages many times a frame; reading the window
+  // system's queue is a few system calls each time, so it is read at most
+  // once a millisecond (and by every wait), and SDL's own queue in between.
   void Translate() {
+    if (const uint64_t now = NowMicros(); now - last_pump_us_ >= kPumpEveryUs) {
+      SDL_PumpEvents();
+      last_pump_us_ = now;
+    }
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
       switch (e.type) {
         case SDL_QUIT:
           pending_.push_back({MsgKind::Quit, 0, 0, 0, 0});
@@ -340,7 +385,10 @@ class SdlBackend final : public Backend {
     }
   }
 
+  static constexpr uint64_t kPumpEveryUs = 1000;
+
   SdlOptions options_;
+  uint64_t last_pump_us_ = 0;
   std::chrono::steady_clock::time_point start_;
   SDL_Window* window_ = nullptr;
   std::unique_ptr<Presenter> presenter_;
@@ -349,6 +397,7 @@ class SdlBackend final : public Backend {
   int width_ = 640, height_ = 480;
   std::deque<Message> pending_;
   FrameHistory history_;
+  PresentStats stats_;
   bool force_present_ = true;
   KeyQueue keys_;
   SDL_AudioDeviceID audio_device_ = 0;
@@ -365,6 +414,9 @@ std::unique_ptr<Backend> MakeSdlBackend(const SdlOptions& options, std::string* 
     if (error) *error = SDL_GetError();
     return nullptr;
   }
+  // The backend drains SDL's queue itself (Translate); SDL's marker for
+  // where one poll's events end would only pile up in it.
+  SDL_EventState(SDL_POLLSENTINEL, SDL_DISABLE);
   return std::make_unique<SdlBackend>(options);
 }
 
