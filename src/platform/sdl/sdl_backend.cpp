@@ -4,6 +4,7 @@
 #include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <atomic>
@@ -20,6 +21,7 @@
 #include "platform/codepage.h"
 #include "platform/key_queue.h"
 #include "platform/sdl/frame_changes.h"
+#include "platform/sdl/sdl_event_fd.h"
 #include "platform/sdl/sdl_presenters.h"
 
 namespace vv::platform {
@@ -50,6 +52,20 @@ class SdlBackend final : public Backend {
     uint64_t now = NowMicros();
     if (!pending_.empty() || deadline_us <= now) return;
     int ms = static_cast<int>(std::min<uint64_t>((deadline_us - now + 999) / 1000, 1000));
+    if (event_fd_ >= 0) {
+      // The game waits a few milliseconds some 200 times a second: read
+      // the queue once (which also sends what is buffered for the server),
+      // sleep on the connection, read it again only when something came.
+      SDL_PumpEvents();
+      last_pump_us_ = NowMicros();
+      if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+        pollfd fd{event_fd_, POLLIN, 0};
+        if (poll(&fd, 1, ms) > 0) SDL_PumpEvents();
+        last_pump_us_ = NowMicros();  // read, or quiet all along
+      }
+      Translate();
+      return;
+    }
     // The wait reads the window system's queue itself, before and after.
     const bool woken = SDL_WaitEventTimeout(nullptr, ms) != 0;
     last_pump_us_ = NowMicros();
@@ -77,6 +93,7 @@ class SdlBackend final : public Backend {
     }
     width_ = w;
     height_ = h;
+    event_fd_ = WindowEventFd(window_);
     SDL_StartTextInput();
     return true;
   }
@@ -216,6 +233,7 @@ class SdlBackend final : public Backend {
   void Finish() override {
     CloseAudio();
     presenter_.reset();
+    event_fd_ = -1;
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
   }
@@ -389,6 +407,7 @@ class SdlBackend final : public Backend {
 
   SdlOptions options_;
   uint64_t last_pump_us_ = 0;
+  int event_fd_ = -1;  // the X connection, or -1: SDL's wait
   std::chrono::steady_clock::time_point start_;
   SDL_Window* window_ = nullptr;
   std::unique_ptr<Presenter> presenter_;
