@@ -8,16 +8,26 @@
 namespace vv::platform {
 namespace {
 
+// Four pixels at a time: a changed row is mostly unchanged, and these scans
+// cross it from both ends.
+uint64_t Four(const uint16_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
 int FirstDifference(const uint16_t* a, const uint16_t* b, int n) {
   int i = 0;
+  while (i + 4 <= n && Four(a + i) == Four(b + i)) i += 4;
   while (i < n && a[i] == b[i]) ++i;
   return i;
 }
 
 int LastDifference(const uint16_t* a, const uint16_t* b, int n) {
-  int i = n - 1;
-  while (i >= 0 && a[i] == b[i]) --i;
-  return i;
+  int i = n;
+  while (i >= 4 && Four(a + i - 4) == Four(b + i - 4)) i -= 4;
+  while (i > 0 && a[i - 1] == b[i - 1]) --i;
+  return i - 1;
 }
 
 PixelRect Union(const PixelRect& a, const PixelRect& b) {
