@@ -37,6 +37,8 @@ class SdlBackend final : public Backend {
     start_ = std::chrono::steady_clock::now();
     const char* debug = std::getenv("VASK_SDL_DEBUG");
     stats_.enabled = debug && *debug && std::strcmp(debug, "0") != 0;
+    if (const char* secs = std::getenv("VASK_SDL_DEBUG_SECONDS"); secs && std::atoi(secs) > 0)
+      stats_.period_us = static_cast<uint64_t>(std::atoi(secs)) * 1'000'000;
   }
   ~SdlBackend() override { Finish(); }
 
@@ -243,10 +245,11 @@ class SdlBackend final : public Backend {
   std::atomic<bool> pointer_in_window_{true};
 
   // VASK_SDL_DEBUG: how often the picture changes and how much of it, every
-  // ten seconds on standard error (an idle screen should change little).
+  // ten seconds (VASK_SDL_DEBUG_SECONDS) on standard error; an idle screen
+  // should change little.
   struct PresentStats {
-    static constexpr uint64_t kPeriodUs = 10'000'000;
     bool enabled = false;
+    uint64_t period_us = 10'000'000;
     uint64_t since_us = 0;
     int asked = 0, changed = 0, whole = 0;
     int64_t rects = 0, pixels = 0;
@@ -265,12 +268,12 @@ class SdlBackend final : public Backend {
       s.rects += changes.count;
       for (int i = 0; i < changes.count; ++i) s.pixels += int64_t(changes.rects[size_t(i)].w) * changes.rects[size_t(i)].h;
     }
-    if (now - s.since_us < PresentStats::kPeriodUs) return;
+    if (now - s.since_us < s.period_us) return;
     const double secs = double(now - s.since_us) / 1e6;
     std::fprintf(stderr, "sdl: %.1f s: %d pictures, %d changed (%.1f/s), %d whole, %.1f rectangles and %.0f pixels a change (%s)\n",
                  secs, s.asked, s.changed, s.changed / secs, s.whole, s.changed ? double(s.rects) / s.changed : 0.0,
                  s.changed + s.whole ? double(s.pixels) / (s.changed + s.whole) : 0.0, presenter_->Name());
-    s = PresentStats{true, now};
+    s = PresentStats{true, s.period_us, now};
   }
 
   static void AudioThunk(void* self, Uint8* stream, int len) {
