@@ -11,6 +11,9 @@
 #     ingame:         the same with the in-game menu open (F4)
 #     chooser:        the same with the save chooser open (F2)
 #     all:            each of them in turn
+# Beside the figures: how the picture reached the window (the SDL backend's
+# choice, VASK_SDL_DEBUG) and how many pictures a second changed. Set
+# VASK_SDL_PRESENT=texture or =surface to measure one way against the other.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 secs=${1:-10}
@@ -55,7 +58,7 @@ measure() {
   cp -r "$data/." "$work/game/"
   export VASK_REGISTRY="$work/game/registry.ini" VASK_LOCK_FILE="$work/game/lock"
   "$vvtool" settings create --directory "$work/game" >/dev/null
-  (cd "$work/game" && SDL_AUDIODRIVER=dummy exec "$game" --window-scale 1 "${args[@]}" >/dev/null 2>&1) & game_pid=$!
+  (cd "$work/game" && SDL_AUDIODRIVER=dummy VASK_SDL_DEBUG=1 VASK_SDL_DEBUG_SECONDS=1 exec "$game" --window-scale 1 "${args[@]}" >/dev/null 2>"$work/stderr") & game_pid=$!
   sleep "$settle"
   local window
   window=$(xdotool search --name '^Vask Veltrix$' | head -1)
@@ -64,12 +67,22 @@ measure() {
   local hz g0 g1 x0 x1
   hz=$(getconf CLK_TCK)
   g0=$(ticks "$game_pid") x0=$(ticks "$xvfb_pid")
+  local lines0
+  lines0=$(wc -l <"$work/stderr")
   sleep "$secs"
   g1=$(ticks "$game_pid") x1=$(ticks "$xvfb_pid")
-  # A renderer in the process: Mesa's software rasteriser counts as the game's.
-  local renderer="no GL library loaded"
-  if grep -q -E 'swrast|llvmpipe|libgallium' "/proc/$game_pid/maps"; then renderer="Mesa's software GL loaded in the game's process"
-  elif grep -q -E 'libGL' "/proc/$game_pid/maps"; then renderer="a GL library loaded in the game's process"; fi
+  # How the picture goes to the window; a software rasteriser's threads
+  # count as the game's.
+  local renderer="presented through an unknown way"
+  if grep -q "window's pixels" "$work/stderr"; then renderer="the window's pixels, changed rectangles only"
+  elif grep -q "renderer's texture" "$work/stderr"; then renderer="an SDL renderer's texture"; fi
+  if grep -q -E 'swrast|llvmpipe|libgallium' "/proc/$game_pid/maps"; then renderer="$renderer; Mesa's software GL loaded"; fi
+  # The backend counts changed pictures each second: those of the
+  # seconds measured (the first one began a little earlier).
+  local rate
+  rate=$(tail -n +"$((lines0 + 2))" "$work/stderr" | grep -o '([0-9.]*/s)' | tr -d '()/s' |
+    awk '{ sum += $1; n++ } END { if (n) printf "%.1f", sum / n }')
+  [ -n "$rate" ] && renderer="$renderer; ${rate} changed pictures a second"
   awk -v g=$((g1 - g0)) -v x=$((x1 - x0)) -v hz="$hz" -v s="$secs" -v w="$which" -v r="$renderer" \
     'BEGIN { printf "idle %s: %.1f%% of one core over %d s (Xvfb %.1f%%; %s)\n", w, 100 * g / hz / s, s, 100 * x / hz / s, r }'
   kill "$game_pid"; wait "$game_pid" 2>/dev/null || true

@@ -1,9 +1,10 @@
-// The SDL2 backend. The picture is a streaming 640 x 480 texture in 5-6-5 or
-// 5-5-5 form; SDL's logical size keeps its 4:3 shape with black bars in full
-// screen and maps mouse positions back to game pixels.
+// The SDL2 backend: the window, its events, sound and keyboard. The picture
+// goes to the window through a presenter (sdl_presenters.h) that keeps its
+// 4:3 shape with black bars in full screen, and only when it changed.
 #include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <atomic>
@@ -11,10 +12,17 @@
 #include <vector>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
+#include <memory>
+#include <string>
+#include <utility>
 
 #include "platform/codepage.h"
 #include "platform/key_queue.h"
+#include "platform/sdl/frame_changes.h"
+#include "platform/sdl/sdl_event_fd.h"
+#include "platform/sdl/sdl_presenters.h"
 
 namespace vv::platform {
 
@@ -27,6 +35,10 @@ class SdlBackend final : public Backend {
  public:
   explicit SdlBackend(const SdlOptions& options) : options_(options) {
     start_ = std::chrono::steady_clock::now();
+    const char* debug = std::getenv("VASK_SDL_DEBUG");
+    stats_.enabled = debug && *debug && std::strcmp(debug, "0") != 0;
+    if (const char* secs = std::getenv("VASK_SDL_DEBUG_SECONDS"); secs && std::atoi(secs) > 0)
+      stats_.period_us = static_cast<uint64_t>(std::atoi(secs)) * 1'000'000;
   }
   ~SdlBackend() override { Finish(); }
 
@@ -42,7 +54,24 @@ class SdlBackend final : public Backend {
     uint64_t now = NowMicros();
     if (!pending_.empty() || deadline_us <= now) return;
     int ms = static_cast<int>(std::min<uint64_t>((deadline_us - now + 999) / 1000, 1000));
-    if (SDL_WaitEventTimeout(nullptr, ms)) Translate();
+    if (event_fd_ >= 0) {
+      // The game waits a few milliseconds some 200 times a second: read
+      // the queue once (which also sends what is buffered for the server),
+      // sleep on the connection, read it again only when something came.
+      SDL_PumpEvents();
+      last_pump_us_ = NowMicros();
+      if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+        pollfd fd{event_fd_, POLLIN, 0};
+        if (poll(&fd, 1, ms) > 0) SDL_PumpEvents();
+        last_pump_us_ = NowMicros();  // read, or quiet all along
+      }
+      Translate();
+      return;
+    }
+    // The wait reads the window system's queue itself, before and after.
+    const bool woken = SDL_WaitEventTimeout(nullptr, ms) != 0;
+    last_pump_us_ = NowMicros();
+    if (woken) Translate();
   }
 
   bool CreateGameWindow(const char* title, int w, int h) override {
@@ -58,13 +87,15 @@ class SdlBackend final : public Backend {
                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!window_) return false;
     SDL_SetWindowMinimumSize(window_, w, h);
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) return false;
-    SDL_RenderSetLogicalSize(renderer_, w, h);
-    SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
+    std::string error;
+    presenter_ = MakePresenter(window_, w, h, &error);
+    if (!presenter_) {
+      std::fprintf(stderr, "sdl: no way to draw in the window: %s\n", error.c_str());
+      return false;
+    }
     width_ = w;
     height_ = h;
+    event_fd_ = WindowEventFd(window_);
     SDL_StartTextInput();
     return true;
   }
@@ -93,15 +124,9 @@ class SdlBackend final : public Backend {
   bool SetVideoMode(const VideoMode& mode) override {
     if (!window_) return false;
     if (SDL_SetWindowFullscreen(window_, mode.full_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
-    // Full screen keeps whole-factor scaling off so the picture fills the height.
-    SDL_RenderSetIntegerScale(renderer_, mode.full_screen ? SDL_FALSE : SDL_TRUE);
-    Uint32 fmt = mode.format == PixelFormat::Rgb565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB555;
-    if (!texture_ || mode.format != mode_.format || mode.width != mode_.width || mode.height != mode_.height) {
-      if (texture_) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, fmt, SDL_TEXTUREACCESS_STREAMING, mode.width, mode.height);
-      if (!texture_) return false;
-    }
+    if (!presenter_ || !presenter_->SetMode(mode)) return false;
     mode_ = mode;
+    mode_set_ = true;
     force_present_ = true;
     return true;
   }
@@ -109,18 +134,18 @@ class SdlBackend final : public Backend {
   VideoMode CurrentVideoMode() const override { return mode_; }
 
   bool Present(const uint16_t* pixels, int pitch, int w, int h) override {
-    if (!texture_ || w != mode_.width || h != mode_.height) return false;
+    if (!presenter_ || !mode_set_ || w != mode_.width || h != mode_.height) return false;
     // An unchanged picture is not sent again: the window keeps showing it,
-    // and an idle screen costs next to nothing. Exposure and mode changes
-    // force the next one through.
-    if (!Changed(pixels, pitch, w, h) && !force_present_) return true;
+    // and an idle screen costs next to nothing; a changed one sends only
+    // what changed. Exposure and mode changes force the whole one through.
+    const FrameChanges& changes = history_.Update(pixels, pitch, w, h);
+    if (stats_.enabled) CountPresent(changes, force_present_, w, h);
+    if (!changes.Any() && !force_present_) return true;
+    const bool whole = force_present_;
     force_present_ = false;
-    if (SDL_UpdateTexture(texture_, nullptr, pixels, pitch * 2) != 0) return false;
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
-    return true;
+    if (presenter_->Show(pixels, pitch, changes, whole)) return true;
+    force_present_ = true;  // what failed to show must still reach the window
+    return false;
   }
 
   int RefreshRateHz() override {
@@ -209,11 +234,9 @@ class SdlBackend final : public Backend {
 
   void Finish() override {
     CloseAudio();
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+    presenter_.reset();
+    event_fd_ = -1;
     if (window_) SDL_DestroyWindow(window_);
-    texture_ = nullptr;
-    renderer_ = nullptr;
     window_ = nullptr;
   }
 
@@ -221,23 +244,36 @@ class SdlBackend final : public Backend {
   // Set from the window's enter and leave events on the main thread.
   std::atomic<bool> pointer_in_window_{true};
 
-  bool Changed(const uint16_t* pixels, int pitch, int w, int h) {
-    const size_t row = static_cast<size_t>(w);
-    if (last_frame_.size() != row * h) {
-      last_frame_.assign(row * h, 0);
-      for (int y = 0; y < h; ++y) std::copy_n(pixels + static_cast<size_t>(y) * pitch, row, &last_frame_[y * row]);
-      return true;
+  // VASK_SDL_DEBUG: how often the picture changes and how much of it, every
+  // ten seconds (VASK_SDL_DEBUG_SECONDS) on standard error; an idle screen
+  // should change little.
+  struct PresentStats {
+    bool enabled = false;
+    uint64_t period_us = 10'000'000;
+    uint64_t since_us = 0;
+    int asked = 0, changed = 0, whole = 0;
+    int64_t rects = 0, pixels = 0;
+  };
+
+  void CountPresent(const FrameChanges& changes, bool whole, int w, int h) {
+    PresentStats& s = stats_;
+    const uint64_t now = NowMicros();
+    if (s.since_us == 0) s.since_us = now;
+    ++s.asked;
+    if (whole) {
+      ++s.whole;
+      s.pixels += int64_t(w) * h;
+    } else if (changes.Any()) {
+      ++s.changed;
+      s.rects += changes.count;
+      for (int i = 0; i < changes.count; ++i) s.pixels += int64_t(changes.rects[size_t(i)].w) * changes.rects[size_t(i)].h;
     }
-    bool changed = false;
-    for (int y = 0; y < h; ++y) {
-      const uint16_t* src = pixels + static_cast<size_t>(y) * pitch;
-      uint16_t* dst = &last_frame_[y * row];
-      if (std::memcmp(src, dst, row * 2) != 0) {
-        std::memcpy(dst, src, row * 2);
-        changed = true;
-      }
-    }
-    return changed;
+    if (now - s.since_us < s.period_us) return;
+    const double secs = double(now - s.since_us) / 1e6;
+    std::fprintf(stderr, "sdl: %.1f s: %d pictures, %d changed (%.1f/s), %d whole, %.1f rectangles and %.0f pixels a change (%s)\n",
+                 secs, s.asked, s.changed, s.changed / secs, s.whole, s.changed ? double(s.rects) / s.changed : 0.0,
+                 s.changed + s.whole ? double(s.pixels) / (s.changed + s.whole) : 0.0, presenter_->Name());
+    s = PresentStats{true, s.period_us, now};
   }
 
   static void AudioThunk(void* self, Uint8* stream, int len) {
@@ -253,13 +289,23 @@ class SdlBackend final : public Backend {
     keys_.Push({scan, static_cast<uint8_t>(down ? 0x80 : 0), ch});
   }
 
-  int ClampX(int x) const { return std::clamp(x, 0, width_ - 1); }
-  int ClampY(int y) const { return std::clamp(y, 0, height_ - 1); }
+  // A window position as a picture pixel, kept inside the picture.
+  std::pair<int, int> PicturePoint(int x, int y) const {
+    if (presenter_) presenter_->ToPicture(&x, &y);
+    return {std::clamp(x, 0, width_ - 1), std::clamp(y, 0, height_ - 1)};
+  }
 
   // Moves SDL's queue into game messages and keyboard events.
+  // The game asks for messages many times a frame; reading the window
+  // system's queue is a few system calls each time, so it is read at most
+  // once a millisecond (and by every wait), and SDL's own queue in between.
   void Translate() {
+    if (const uint64_t now = NowMicros(); now - last_pump_us_ >= kPumpEveryUs) {
+      SDL_PumpEvents();
+      last_pump_us_ = now;
+    }
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
       switch (e.type) {
         case SDL_QUIT:
           pending_.push_back({MsgKind::Quit, 0, 0, 0, 0});
@@ -284,14 +330,16 @@ class SdlBackend final : public Backend {
         case SDL_DISPLAYEVENT:
           pending_.push_back({MsgKind::DisplayChange, 0, 0, 0, 0});
           break;
-        case SDL_MOUSEMOTION:
-          pending_.push_back({MsgKind::MouseMove, 0, ClampX(e.motion.x), ClampY(e.motion.y), 0});
+        case SDL_MOUSEMOTION: {
+          const auto [x, y] = PicturePoint(e.motion.x, e.motion.y);
+          pending_.push_back({MsgKind::MouseMove, 0, x, y, 0});
           break;
+        }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
           int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
-          pending_.push_back({e.type == SDL_MOUSEBUTTONDOWN ? MsgKind::ButtonDown : MsgKind::ButtonUp, 0,
-                              ClampX(e.button.x), ClampY(e.button.y), button});
+          const auto [x, y] = PicturePoint(e.button.x, e.button.y);
+          pending_.push_back({e.type == SDL_MOUSEBUTTONDOWN ? MsgKind::ButtonDown : MsgKind::ButtonUp, 0, x, y, button});
           break;
         }
         case SDL_KEYDOWN: {
@@ -358,15 +406,20 @@ class SdlBackend final : public Backend {
     }
   }
 
+  static constexpr uint64_t kPumpEveryUs = 1000;
+
   SdlOptions options_;
+  uint64_t last_pump_us_ = 0;
+  int event_fd_ = -1;  // the X connection, or -1: SDL's wait
   std::chrono::steady_clock::time_point start_;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  std::unique_ptr<Presenter> presenter_;
   VideoMode mode_;
+  bool mode_set_ = false;
   int width_ = 640, height_ = 480;
   std::deque<Message> pending_;
-  std::vector<uint16_t> last_frame_;
+  FrameHistory history_;
+  PresentStats stats_;
   bool force_present_ = true;
   KeyQueue keys_;
   SDL_AudioDeviceID audio_device_ = 0;
@@ -383,6 +436,9 @@ std::unique_ptr<Backend> MakeSdlBackend(const SdlOptions& options, std::string* 
     if (error) *error = SDL_GetError();
     return nullptr;
   }
+  // The backend drains SDL's queue itself (Translate); SDL's marker for
+  // where one poll's events end would only pile up in it.
+  SDL_EventState(SDL_POLLSENTINEL, SDL_DISABLE);
   return std::make_unique<SdlBackend>(options);
 }
 
