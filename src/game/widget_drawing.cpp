@@ -3,8 +3,11 @@
 #include "game/widget_drawing.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "gfx/colour_tables.h"
+#include "gfx/display.h"
 #include "gfx/font.h"
 #include "gfx/pixel_clones.h"
 #include "gfx/pixels.h"
@@ -34,6 +37,27 @@ Area PictureArea(const Dialog& d) { return {0, 0, d.pitch, d.picture_height}; }
 Area PanelArea(const Dialog& d) { return {0, 0, d.width, d.height}; }
 Area InsideArea(const Dialog& d) {
   return {kBevelWidth, kBevelWidth, d.width - kBevelWidth, d.height - kBevelWidth};
+}
+
+// A row's kept runs fit in one word.
+static_assert((gfx::kScreenWidth + kShadowWidth + kPlainTileWidth - 1) / kPlainTileWidth <= 64);
+
+void KeepPlainRow(Dialog& d, int y, int x0, int x1) {
+  const int t0 = x0 / kPlainTileWidth, t1 = (x1 - 1) / kPlainTileWidth;
+  uint64_t& kept = d.plain_tiles[static_cast<size_t>(y)];
+  uint64_t missing = (((uint64_t{2} << (t1 - t0)) - 1) << t0) & ~kept;
+  if (missing == 0) return;
+  kept |= missing;
+  const size_t row = static_cast<size_t>(y) * d.pitch;
+  while (missing != 0) {
+    const int first = std::countr_zero(missing);
+    const int last = first + std::countr_one(missing >> first);
+    const size_t p0 = row + static_cast<size_t>(first) * kPlainTileWidth;
+    const size_t p1 = row + static_cast<size_t>(std::min(last * kPlainTileWidth, d.pitch));
+    std::memcpy(d.plain.data() + p0, d.picture.data() + p0, (p1 - p0) * sizeof(uint16_t));
+    // Adding the run's lowest bit clears the run.
+    missing &= missing + (uint64_t{1} << first);
+  }
 }
 
 // Inlined into its callers, so that the loops built for wider vector sets
@@ -224,9 +248,19 @@ void Caption(Dialog& d, Area clip, int x, int y, std::string_view text, uint16_t
   gfx::DrawText(x, y, kLabelOutline, body, t, gfx::kSmallFont, text);
 }
 
+// Shades the plain panel under `a` into the live picture a row at a time:
+// a row part the plain picture did not keep yet is copied from the live one
+// just before, so it is shaded while it is still in the cache.
+void ShadeFromPlain(Dialog& d, Area a, Shade shade) {
+  for (int y = a.y0; y < a.y1; ++y) {
+    KeepPlainRow(d, y, a.x0, a.x1);
+    ShadeCopy(d.plain.data(), d.picture.data(), d.pitch, {a.x0, y, a.x1, y + 1}, shade);
+  }
+}
+
 // The face is shaded straight from the plain picture into the live one.
 void Face(Dialog& d, Area a, bool pressed) {
-  ShadeCopy(d.plain.data(), d.picture.data(), d.pitch, a, pressed ? Shade::SevenEighths : Shade::EighthLighter);
+  ShadeFromPlain(d, a, pressed ? Shade::SevenEighths : Shade::EighthLighter);
   Bevel(d.picture.data(), d.pitch, a, kFaceBevel, !pressed, 12, 14, 4);
 }
 
@@ -264,7 +298,7 @@ void DrawSlider(Dialog& d, const Control& c, Area a, bool dragging) {
 }
 
 void DrawEntry(Dialog& d, const Control& c, Area a, int caret) {
-  ShadeCopy(d.plain.data(), d.picture.data(), d.pitch, a, Shade::ThreeQuarters);
+  ShadeFromPlain(d, a, Shade::ThreeQuarters);
   Bevel(d.picture.data(), d.pitch, a, kFaceBevel, false, 10, 14, 4);
   std::string shown(c.text.view());
   if (caret >= 0) shown += caret ? '_' : ' ';
@@ -303,12 +337,21 @@ void DrawPanel(Dialog& d) {
   // its fifth column.
   ShadeArea(pic, d.pitch, Cut({d.width, kShadowWidth, d.pitch, d.picture_height}, PictureArea(d)), Shade::Half);
   ShadeArea(pic, d.pitch, Cut({kShadowWidth, d.height, d.width, d.picture_height}, PictureArea(d)), Shade::Half);
-  d.plain.assign(d.picture.begin(), d.picture.end());
+  // Sized only: what was left from an earlier dialog is never read.
+  d.plain.resize(d.picture.size());
+  d.plain_tiles.assign(static_cast<size_t>(d.picture_height), 0);
+}
+
+void KeepPlain(Dialog& d, int x, int y, int w, int h) {
+  const Area a = Cut({x, y, x + w, y + h}, PictureArea(d));
+  if (a.Empty()) return;
+  for (int row = a.y0; row < a.y1; ++row) KeepPlainRow(d, row, a.x0, a.x1);
 }
 
 void ReplainStrip(Dialog& d, int x, int y, int w, int h) {
   const Area a = Cut({x, y, x + w, y + h}, InsideArea(d));
   if (a.Empty()) return;
+  KeepPlain(d, a.x0, a.y0, a.x1 - a.x0, a.y1 - a.y0);
   gfx::ComposeRegion(d.x + a.x0, d.y + a.y0, a.x1 - a.x0, a.y1 - a.y0, kCaptureDepthLimit, a.x0, a.y0, d.pitch,
                      d.plain.data(), -1, false);
   ShadeArea(d.plain.data(), d.pitch, a, Shade::Nine16ths);
@@ -317,6 +360,7 @@ void ReplainStrip(Dialog& d, int x, int y, int w, int h) {
 void CopyPlainToLive(Dialog& d, int x, int y, int w, int h) {
   const Area a = Cut({x, y, x + w, y + h}, PictureArea(d));
   if (a.Empty()) return;
+  KeepPlain(d, a.x0, a.y0, a.x1 - a.x0, a.y1 - a.y0);
   gfx::CopyRect(a.x0, a.y0, a.x1 - a.x0, a.y1 - a.y0, d.pitch, d.plain.data(), a.x0, a.y0, d.pitch,
                 d.picture.data());
 }
@@ -358,6 +402,16 @@ void DrawControl(Dialog& d, const Control& c, bool pressed, int caret) {
       DrawListEntry(d, c, a);
       break;
   }
+}
+
+uint16_t PlainPixel(const Dialog& d, int x, int y) {
+  const size_t at = static_cast<size_t>(y) * d.pitch + x;
+  const bool kept = (d.plain_tiles[static_cast<size_t>(y)] >> (x / kPlainTileWidth)) & 1;
+  return kept ? d.plain[at] : d.picture[at];
+}
+
+void KeepWholePlain(int dialog) {
+  if (Dialog* d = GetDialog(dialog)) KeepPlain(*d, 0, 0, d->pitch, d->picture_height);
 }
 
 int SliderKnob(const Control& c) {
