@@ -23,6 +23,9 @@ constexpr uint16_t kPressedBody = 0xFFE0;
 constexpr uint16_t kSelectColour = 0x319F;
 constexpr int kFaceBevel = 2;
 constexpr int kSmallGlyphRows = 13;  // where font 1 sits in a control
+// Rows of a panel captured and shaded at a time: a band of the widest
+// picture stays within the first-level cache.
+constexpr int kPanelBandRows = 16;
 
 struct Area {
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -215,8 +218,49 @@ void LightenArea(uint16_t* pic, int pitch, Area a, int level) {
   });
 }
 
+// A column of a picture changed as a row: its pixels are gathered into a
+// row, changed there with the wide loops, and put back.
+constexpr int kMaxColumnPixels = gfx::kScreenHeight + kShadowWidth;
+// Shorter columns are changed a pixel at a time.
+constexpr int kShortColumn = 8;
+
+template <class F>
+void ShadeColumn(uint16_t* pic, int pitch, int x, int y0, int y1, F shade_row) {
+  uint16_t column[kMaxColumnPixels];
+  const int n = std::min(y1 - y0, kMaxColumnPixels);
+  if (n <= 0) return;
+  uint16_t* p = pic + static_cast<size_t>(y0) * pitch + x;
+  for (int i = 0; i < n; ++i) column[i] = p[static_cast<size_t>(i) * pitch];
+  shade_row(column, Area{0, 0, n, 1});
+  for (int i = 0; i < n; ++i) p[static_cast<size_t>(i) * pitch] = column[i];
+}
+
 // A bevel of `width` rings inside `a`: raised means light top and left.
 void Bevel(uint16_t* pic, int pitch, Area a, int width, bool raised, int light, int dark, int step) {
+  // Columns longer than a few pixels are changed as rows (the blend table's
+  // entries and LightenRows agree, as do the darkening paths).
+  if (a.y1 - a.y0 > 2 * width + kShortColumn) {
+    for (int i = 0; i < width; ++i) {
+      const Area top{a.x0 + i, a.y0 + i, a.x1 - i, a.y0 + i + 1};
+      const Area bottom{a.x0 + i + 1, a.y1 - 1 - i, a.x1 - i, a.y1 - i};
+      const int l = std::max(light - step * i, 0), k = std::max(dark - step * i, 0);
+      const auto lighten = [l](uint16_t* row, Area r) { LightenArea(row, r.x1, r, l); };
+      const auto darken = [k](uint16_t* row, Area r) { DarkenArea(row, r.x1, r, k); };
+      const int left_x = a.x0 + i, right_x = a.x1 - 1 - i;
+      if (raised) {
+        if (!top.Empty()) LightenArea(pic, pitch, top, l);
+        if (left_x < a.x1) ShadeColumn(pic, pitch, left_x, a.y0 + i + 1, a.y1 - i, lighten);
+        if (!bottom.Empty()) DarkenArea(pic, pitch, bottom, k);
+        if (right_x >= a.x0) ShadeColumn(pic, pitch, right_x, a.y0 + i + 1, a.y1 - 1 - i, darken);
+      } else {
+        if (!top.Empty()) DarkenArea(pic, pitch, top, k);
+        if (left_x < a.x1) ShadeColumn(pic, pitch, left_x, a.y0 + i + 1, a.y1 - i, darken);
+        if (!bottom.Empty()) LightenArea(pic, pitch, bottom, l);
+        if (right_x >= a.x0) ShadeColumn(pic, pitch, right_x, a.y0 + i + 1, a.y1 - 1 - i, lighten);
+      }
+    }
+    return;
+  }
   for (int i = 0; i < width; ++i) {
     const Area top{a.x0 + i, a.y0 + i, a.x1 - i, a.y0 + i + 1};
     const Area left{a.x0 + i, a.y0 + i + 1, a.x0 + i + 1, a.y1 - i};
@@ -330,13 +374,20 @@ void DrawListEntry(Dialog& d, const Control& c, Area a) {
 
 void DrawPanel(Dialog& d) {
   uint16_t* pic = d.picture.data();
-  gfx::ComposeRegion(d.x, d.y, d.pitch, d.picture_height, kCaptureDepthLimit, 0, 0, d.pitch, pic, -1, false);
-  ShadeArea(pic, d.pitch, InsideArea(d), Shade::Nine16ths);
-  Bevel(pic, d.pitch, PanelArea(d), kBevelWidth, true, 14, 18, 3);
   // The drop shadow: right of the panel from its fifth row, below it from
   // its fifth column.
-  ShadeArea(pic, d.pitch, Cut({d.width, kShadowWidth, d.pitch, d.picture_height}, PictureArea(d)), Shade::Half);
-  ShadeArea(pic, d.pitch, Cut({kShadowWidth, d.height, d.width, d.picture_height}, PictureArea(d)), Shade::Half);
+  const Area right_shadow = Cut({d.width, kShadowWidth, d.pitch, d.picture_height}, PictureArea(d));
+  const Area bottom_shadow = Cut({kShadowWidth, d.height, d.width, d.picture_height}, PictureArea(d));
+  // A band of rows is captured and shaded while it is still in the cache.
+  for (int y0 = 0; y0 < d.picture_height; y0 += kPanelBandRows) {
+    const int y1 = std::min(y0 + kPanelBandRows, d.picture_height);
+    const Area band{0, y0, d.pitch, y1};
+    gfx::ComposeRegion(d.x, d.y + y0, d.pitch, y1 - y0, kCaptureDepthLimit, 0, y0, d.pitch, pic, -1, false);
+    ShadeArea(pic, d.pitch, Cut(InsideArea(d), band), Shade::Nine16ths);
+    ShadeArea(pic, d.pitch, Cut(right_shadow, band), Shade::Half);
+    ShadeArea(pic, d.pitch, Cut(bottom_shadow, band), Shade::Half);
+  }
+  Bevel(pic, d.pitch, PanelArea(d), kBevelWidth, true, 14, 18, 3);
   // Sized only: what was left from an earlier dialog is never read.
   d.plain.resize(d.picture.size());
   d.plain_tiles.assign(static_cast<size_t>(d.picture_height), 0);
