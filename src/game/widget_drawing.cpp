@@ -63,6 +63,23 @@ void KeepPlainRow(Dialog& d, int y, int x0, int x1) {
   }
 }
 
+// When none of the row's runs over [x0, x1) is kept yet, keeps them but
+// leaves [x0, x1) itself to the caller, who copies it while passing over
+// it anyway; returns false (and does nothing) otherwise.
+bool KeepPlainRowAroundSpan(Dialog& d, int y, int x0, int x1) {
+  const int t0 = x0 / kPlainTileWidth, t1 = (x1 - 1) / kPlainTileWidth;
+  uint64_t& kept = d.plain_tiles[static_cast<size_t>(y)];
+  const uint64_t want = ((uint64_t{2} << (t1 - t0)) - 1) << t0;
+  if ((kept & want) != 0) return false;
+  kept |= want;
+  const size_t row = static_cast<size_t>(y) * d.pitch;
+  const size_t r0 = row + static_cast<size_t>(t0) * kPlainTileWidth;
+  const size_t r1 = row + static_cast<size_t>(std::min((t1 + 1) * kPlainTileWidth, d.pitch));
+  std::copy(d.picture.data() + r0, d.picture.data() + row + x0, d.plain.data() + r0);
+  std::copy(d.picture.data() + row + x1, d.picture.data() + r1, d.plain.data() + row + x1);
+  return true;
+}
+
 // Inlined into its callers, so that the loops built for wider vector sets
 // are wide all through.
 template <class F>
@@ -121,6 +138,26 @@ VV_PIXEL_LOOP void ShadeCopy(const uint16_t* from, uint16_t* to, int pitch, Area
 }
 
 void ShadeArea(uint16_t* pic, int pitch, Area a, Shade shade) { ShadeCopy(pic, pic, pitch, a, shade); }
+
+// Pixels [x0, x1) of one row copied into `keep`, then shaded where they are.
+template <Shade kShade>
+inline void KeepAndShadeSpan(uint16_t* row, uint16_t* keep, int x0, int x1) {
+  for (int x = x0; x < x1; ++x) {
+    const uint16_t p = row[x];
+    keep[x] = p;
+    row[x] = Shaded<kShade>(p);
+  }
+}
+
+VV_PIXEL_LOOP void KeepAndShade(uint16_t* row, uint16_t* keep, int x0, int x1, Shade shade) {
+  switch (shade) {
+    case Shade::Nine16ths: KeepAndShadeSpan<Shade::Nine16ths>(row, keep, x0, x1); break;
+    case Shade::Half: KeepAndShadeSpan<Shade::Half>(row, keep, x0, x1); break;
+    case Shade::ThreeQuarters: KeepAndShadeSpan<Shade::ThreeQuarters>(row, keep, x0, x1); break;
+    case Shade::SevenEighths: KeepAndShadeSpan<Shade::SevenEighths>(row, keep, x0, x1); break;
+    case Shade::EighthLighter: KeepAndShadeSpan<Shade::EighthLighter>(row, keep, x0, x1); break;
+  }
+}
 
 // Darkening scales each channel by a level's factor, rounded, as the
 // darkening table holds it. For the bevels' rows and columns the same
@@ -292,11 +329,17 @@ void Caption(Dialog& d, Area clip, int x, int y, std::string_view text, uint16_t
   gfx::DrawText(x, y, kLabelOutline, body, t, gfx::kSmallFont, text);
 }
 
-// Shades the plain panel under `a` into the live picture a row at a time:
-// a row part the plain picture did not keep yet is copied from the live one
-// just before, so it is shaded while it is still in the cache.
+// Shades the plain panel under `a` into the live picture a row at a time.
+// A row the plain picture keeps nothing of yet (a control's first drawing)
+// is kept and shaded in one pass over the live row, which still shows it
+// plain; a row kept in part has the rest copied from the live one first.
 void ShadeFromPlain(Dialog& d, Area a, Shade shade) {
   for (int y = a.y0; y < a.y1; ++y) {
+    const size_t row = static_cast<size_t>(y) * d.pitch;
+    if (KeepPlainRowAroundSpan(d, y, a.x0, a.x1)) {
+      KeepAndShade(d.picture.data() + row, d.plain.data() + row, a.x0, a.x1, shade);
+      continue;
+    }
     KeepPlainRow(d, y, a.x0, a.x1);
     ShadeCopy(d.plain.data(), d.picture.data(), d.pitch, {a.x0, y, a.x1, y + 1}, shade);
   }
