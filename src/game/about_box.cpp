@@ -56,7 +56,7 @@ std::vector<uint16_t> WindowBackground(const Dialog& d) {
     if (y < 0 || y >= d.picture_height) continue;
     for (int c = 0; c < kCreditsWidth; ++c) {
       const int x = wx + c;
-      if (x >= 0 && x < d.pitch) bg[static_cast<size_t>(r) * kCreditsWidth + c] = d.plain[static_cast<size_t>(y) * d.pitch + x];
+      if (x >= 0 && x < d.pitch) bg[static_cast<size_t>(r) * kCreditsWidth + c] = PlainPixel(d, x, y);
     }
   }
   return bg;

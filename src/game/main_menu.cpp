@@ -160,6 +160,8 @@ void PanelStep(int level, int pending) {
 
 void CopyPanel() {
   MainMenuState& m = g_menu;
+  // The steps draw into the live picture.
+  KeepWholePlain(m.dialog);
   const gfx::Image16 panel = PanelPicture();
   m.panel_copy.assign(panel.pixels, panel.pixels + static_cast<size_t>(panel.width) * panel.height);
   m.panel_copy_view = {panel.width, panel.height, m.panel_copy.data()};

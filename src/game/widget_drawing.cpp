@@ -3,8 +3,11 @@
 #include "game/widget_drawing.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "gfx/colour_tables.h"
+#include "gfx/display.h"
 #include "gfx/font.h"
 #include "gfx/pixel_clones.h"
 #include "gfx/pixels.h"
@@ -20,6 +23,9 @@ constexpr uint16_t kPressedBody = 0xFFE0;
 constexpr uint16_t kSelectColour = 0x319F;
 constexpr int kFaceBevel = 2;
 constexpr int kSmallGlyphRows = 13;  // where font 1 sits in a control
+// Rows of a panel captured and shaded at a time: a band of the widest
+// picture stays within the first-level cache.
+constexpr int kPanelBandRows = 16;
 
 struct Area {
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -34,6 +40,44 @@ Area PictureArea(const Dialog& d) { return {0, 0, d.pitch, d.picture_height}; }
 Area PanelArea(const Dialog& d) { return {0, 0, d.width, d.height}; }
 Area InsideArea(const Dialog& d) {
   return {kBevelWidth, kBevelWidth, d.width - kBevelWidth, d.height - kBevelWidth};
+}
+
+// A row's kept runs fit in one word.
+static_assert((gfx::kScreenWidth + kShadowWidth + kPlainTileWidth - 1) / kPlainTileWidth <= 64);
+
+void KeepPlainRow(Dialog& d, int y, int x0, int x1) {
+  const int t0 = x0 / kPlainTileWidth, t1 = (x1 - 1) / kPlainTileWidth;
+  uint64_t& kept = d.plain_tiles[static_cast<size_t>(y)];
+  uint64_t missing = (((uint64_t{2} << (t1 - t0)) - 1) << t0) & ~kept;
+  if (missing == 0) return;
+  kept |= missing;
+  const size_t row = static_cast<size_t>(y) * d.pitch;
+  while (missing != 0) {
+    const int first = std::countr_zero(missing);
+    const int last = first + std::countr_one(missing >> first);
+    const size_t p0 = row + static_cast<size_t>(first) * kPlainTileWidth;
+    const size_t p1 = row + static_cast<size_t>(std::min(last * kPlainTileWidth, d.pitch));
+    std::memcpy(d.plain.data() + p0, d.picture.data() + p0, (p1 - p0) * sizeof(uint16_t));
+    // Adding the run's lowest bit clears the run.
+    missing &= missing + (uint64_t{1} << first);
+  }
+}
+
+// When none of the row's runs over [x0, x1) is kept yet, keeps them but
+// leaves [x0, x1) itself to the caller, who copies it while passing over
+// it anyway; returns false (and does nothing) otherwise.
+bool KeepPlainRowAroundSpan(Dialog& d, int y, int x0, int x1) {
+  const int t0 = x0 / kPlainTileWidth, t1 = (x1 - 1) / kPlainTileWidth;
+  uint64_t& kept = d.plain_tiles[static_cast<size_t>(y)];
+  const uint64_t want = ((uint64_t{2} << (t1 - t0)) - 1) << t0;
+  if ((kept & want) != 0) return false;
+  kept |= want;
+  const size_t row = static_cast<size_t>(y) * d.pitch;
+  const size_t r0 = row + static_cast<size_t>(t0) * kPlainTileWidth;
+  const size_t r1 = row + static_cast<size_t>(std::min((t1 + 1) * kPlainTileWidth, d.pitch));
+  std::copy(d.picture.data() + r0, d.picture.data() + row + x0, d.plain.data() + r0);
+  std::copy(d.picture.data() + row + x1, d.picture.data() + r1, d.plain.data() + row + x1);
+  return true;
 }
 
 // Inlined into its callers, so that the loops built for wider vector sets
@@ -94,6 +138,26 @@ VV_PIXEL_LOOP void ShadeCopy(const uint16_t* from, uint16_t* to, int pitch, Area
 }
 
 void ShadeArea(uint16_t* pic, int pitch, Area a, Shade shade) { ShadeCopy(pic, pic, pitch, a, shade); }
+
+// Pixels [x0, x1) of one row copied into `keep`, then shaded where they are.
+template <Shade kShade>
+inline void KeepAndShadeSpan(uint16_t* row, uint16_t* keep, int x0, int x1) {
+  for (int x = x0; x < x1; ++x) {
+    const uint16_t p = row[x];
+    keep[x] = p;
+    row[x] = Shaded<kShade>(p);
+  }
+}
+
+VV_PIXEL_LOOP void KeepAndShade(uint16_t* row, uint16_t* keep, int x0, int x1, Shade shade) {
+  switch (shade) {
+    case Shade::Nine16ths: KeepAndShadeSpan<Shade::Nine16ths>(row, keep, x0, x1); break;
+    case Shade::Half: KeepAndShadeSpan<Shade::Half>(row, keep, x0, x1); break;
+    case Shade::ThreeQuarters: KeepAndShadeSpan<Shade::ThreeQuarters>(row, keep, x0, x1); break;
+    case Shade::SevenEighths: KeepAndShadeSpan<Shade::SevenEighths>(row, keep, x0, x1); break;
+    case Shade::EighthLighter: KeepAndShadeSpan<Shade::EighthLighter>(row, keep, x0, x1); break;
+  }
+}
 
 // Darkening scales each channel by a level's factor, rounded, as the
 // darkening table holds it. For the bevels' rows and columns the same
@@ -191,8 +255,49 @@ void LightenArea(uint16_t* pic, int pitch, Area a, int level) {
   });
 }
 
+// A column of a picture changed as a row: its pixels are gathered into a
+// row, changed there with the wide loops, and put back.
+constexpr int kMaxColumnPixels = gfx::kScreenHeight + kShadowWidth;
+// Shorter columns are changed a pixel at a time.
+constexpr int kShortColumn = 8;
+
+template <class F>
+void ShadeColumn(uint16_t* pic, int pitch, int x, int y0, int y1, F shade_row) {
+  uint16_t column[kMaxColumnPixels];
+  const int n = std::min(y1 - y0, kMaxColumnPixels);
+  if (n <= 0) return;
+  uint16_t* p = pic + static_cast<size_t>(y0) * pitch + x;
+  for (int i = 0; i < n; ++i) column[i] = p[static_cast<size_t>(i) * pitch];
+  shade_row(column, Area{0, 0, n, 1});
+  for (int i = 0; i < n; ++i) p[static_cast<size_t>(i) * pitch] = column[i];
+}
+
 // A bevel of `width` rings inside `a`: raised means light top and left.
 void Bevel(uint16_t* pic, int pitch, Area a, int width, bool raised, int light, int dark, int step) {
+  // Columns longer than a few pixels are changed as rows (the blend table's
+  // entries and LightenRows agree, as do the darkening paths).
+  if (a.y1 - a.y0 > 2 * width + kShortColumn) {
+    for (int i = 0; i < width; ++i) {
+      const Area top{a.x0 + i, a.y0 + i, a.x1 - i, a.y0 + i + 1};
+      const Area bottom{a.x0 + i + 1, a.y1 - 1 - i, a.x1 - i, a.y1 - i};
+      const int l = std::max(light - step * i, 0), k = std::max(dark - step * i, 0);
+      const auto lighten = [l](uint16_t* row, Area r) { LightenArea(row, r.x1, r, l); };
+      const auto darken = [k](uint16_t* row, Area r) { DarkenArea(row, r.x1, r, k); };
+      const int left_x = a.x0 + i, right_x = a.x1 - 1 - i;
+      if (raised) {
+        if (!top.Empty()) LightenArea(pic, pitch, top, l);
+        if (left_x < a.x1) ShadeColumn(pic, pitch, left_x, a.y0 + i + 1, a.y1 - i, lighten);
+        if (!bottom.Empty()) DarkenArea(pic, pitch, bottom, k);
+        if (right_x >= a.x0) ShadeColumn(pic, pitch, right_x, a.y0 + i + 1, a.y1 - 1 - i, darken);
+      } else {
+        if (!top.Empty()) DarkenArea(pic, pitch, top, k);
+        if (left_x < a.x1) ShadeColumn(pic, pitch, left_x, a.y0 + i + 1, a.y1 - i, darken);
+        if (!bottom.Empty()) LightenArea(pic, pitch, bottom, l);
+        if (right_x >= a.x0) ShadeColumn(pic, pitch, right_x, a.y0 + i + 1, a.y1 - 1 - i, lighten);
+      }
+    }
+    return;
+  }
   for (int i = 0; i < width; ++i) {
     const Area top{a.x0 + i, a.y0 + i, a.x1 - i, a.y0 + i + 1};
     const Area left{a.x0 + i, a.y0 + i + 1, a.x0 + i + 1, a.y1 - i};
@@ -224,9 +329,25 @@ void Caption(Dialog& d, Area clip, int x, int y, std::string_view text, uint16_t
   gfx::DrawText(x, y, kLabelOutline, body, t, gfx::kSmallFont, text);
 }
 
+// Shades the plain panel under `a` into the live picture a row at a time.
+// A row the plain picture keeps nothing of yet (a control's first drawing)
+// is kept and shaded in one pass over the live row, which still shows it
+// plain; a row kept in part has the rest copied from the live one first.
+void ShadeFromPlain(Dialog& d, Area a, Shade shade) {
+  for (int y = a.y0; y < a.y1; ++y) {
+    const size_t row = static_cast<size_t>(y) * d.pitch;
+    if (KeepPlainRowAroundSpan(d, y, a.x0, a.x1)) {
+      KeepAndShade(d.picture.data() + row, d.plain.data() + row, a.x0, a.x1, shade);
+      continue;
+    }
+    KeepPlainRow(d, y, a.x0, a.x1);
+    ShadeCopy(d.plain.data(), d.picture.data(), d.pitch, {a.x0, y, a.x1, y + 1}, shade);
+  }
+}
+
 // The face is shaded straight from the plain picture into the live one.
 void Face(Dialog& d, Area a, bool pressed) {
-  ShadeCopy(d.plain.data(), d.picture.data(), d.pitch, a, pressed ? Shade::SevenEighths : Shade::EighthLighter);
+  ShadeFromPlain(d, a, pressed ? Shade::SevenEighths : Shade::EighthLighter);
   Bevel(d.picture.data(), d.pitch, a, kFaceBevel, !pressed, 12, 14, 4);
 }
 
@@ -264,7 +385,7 @@ void DrawSlider(Dialog& d, const Control& c, Area a, bool dragging) {
 }
 
 void DrawEntry(Dialog& d, const Control& c, Area a, int caret) {
-  ShadeCopy(d.plain.data(), d.picture.data(), d.pitch, a, Shade::ThreeQuarters);
+  ShadeFromPlain(d, a, Shade::ThreeQuarters);
   Bevel(d.picture.data(), d.pitch, a, kFaceBevel, false, 10, 14, 4);
   std::string shown(c.text.view());
   if (caret >= 0) shown += caret ? '_' : ' ';
@@ -296,19 +417,35 @@ void DrawListEntry(Dialog& d, const Control& c, Area a) {
 
 void DrawPanel(Dialog& d) {
   uint16_t* pic = d.picture.data();
-  gfx::ComposeRegion(d.x, d.y, d.pitch, d.picture_height, kCaptureDepthLimit, 0, 0, d.pitch, pic, -1, false);
-  ShadeArea(pic, d.pitch, InsideArea(d), Shade::Nine16ths);
-  Bevel(pic, d.pitch, PanelArea(d), kBevelWidth, true, 14, 18, 3);
   // The drop shadow: right of the panel from its fifth row, below it from
   // its fifth column.
-  ShadeArea(pic, d.pitch, Cut({d.width, kShadowWidth, d.pitch, d.picture_height}, PictureArea(d)), Shade::Half);
-  ShadeArea(pic, d.pitch, Cut({kShadowWidth, d.height, d.width, d.picture_height}, PictureArea(d)), Shade::Half);
-  d.plain.assign(d.picture.begin(), d.picture.end());
+  const Area right_shadow = Cut({d.width, kShadowWidth, d.pitch, d.picture_height}, PictureArea(d));
+  const Area bottom_shadow = Cut({kShadowWidth, d.height, d.width, d.picture_height}, PictureArea(d));
+  // A band of rows is captured and shaded while it is still in the cache.
+  for (int y0 = 0; y0 < d.picture_height; y0 += kPanelBandRows) {
+    const int y1 = std::min(y0 + kPanelBandRows, d.picture_height);
+    const Area band{0, y0, d.pitch, y1};
+    gfx::ComposeRegion(d.x, d.y + y0, d.pitch, y1 - y0, kCaptureDepthLimit, 0, y0, d.pitch, pic, -1, false);
+    ShadeArea(pic, d.pitch, Cut(InsideArea(d), band), Shade::Nine16ths);
+    ShadeArea(pic, d.pitch, Cut(right_shadow, band), Shade::Half);
+    ShadeArea(pic, d.pitch, Cut(bottom_shadow, band), Shade::Half);
+  }
+  Bevel(pic, d.pitch, PanelArea(d), kBevelWidth, true, 14, 18, 3);
+  // Sized only: what was left from an earlier dialog is never read.
+  d.plain.resize(d.picture.size());
+  d.plain_tiles.assign(static_cast<size_t>(d.picture_height), 0);
+}
+
+void KeepPlain(Dialog& d, int x, int y, int w, int h) {
+  const Area a = Cut({x, y, x + w, y + h}, PictureArea(d));
+  if (a.Empty()) return;
+  for (int row = a.y0; row < a.y1; ++row) KeepPlainRow(d, row, a.x0, a.x1);
 }
 
 void ReplainStrip(Dialog& d, int x, int y, int w, int h) {
   const Area a = Cut({x, y, x + w, y + h}, InsideArea(d));
   if (a.Empty()) return;
+  KeepPlain(d, a.x0, a.y0, a.x1 - a.x0, a.y1 - a.y0);
   gfx::ComposeRegion(d.x + a.x0, d.y + a.y0, a.x1 - a.x0, a.y1 - a.y0, kCaptureDepthLimit, a.x0, a.y0, d.pitch,
                      d.plain.data(), -1, false);
   ShadeArea(d.plain.data(), d.pitch, a, Shade::Nine16ths);
@@ -317,6 +454,7 @@ void ReplainStrip(Dialog& d, int x, int y, int w, int h) {
 void CopyPlainToLive(Dialog& d, int x, int y, int w, int h) {
   const Area a = Cut({x, y, x + w, y + h}, PictureArea(d));
   if (a.Empty()) return;
+  KeepPlain(d, a.x0, a.y0, a.x1 - a.x0, a.y1 - a.y0);
   gfx::CopyRect(a.x0, a.y0, a.x1 - a.x0, a.y1 - a.y0, d.pitch, d.plain.data(), a.x0, a.y0, d.pitch,
                 d.picture.data());
 }
@@ -358,6 +496,16 @@ void DrawControl(Dialog& d, const Control& c, bool pressed, int caret) {
       DrawListEntry(d, c, a);
       break;
   }
+}
+
+uint16_t PlainPixel(const Dialog& d, int x, int y) {
+  const size_t at = static_cast<size_t>(y) * d.pitch + x;
+  const bool kept = (d.plain_tiles[static_cast<size_t>(y)] >> (x / kPlainTileWidth)) & 1;
+  return kept ? d.plain[at] : d.picture[at];
+}
+
+void KeepWholePlain(int dialog) {
+  if (Dialog* d = GetDialog(dialog)) KeepPlain(*d, 0, 0, d->pitch, d->picture_height);
 }
 
 int SliderKnob(const Control& c) {

@@ -61,9 +61,19 @@ Control* AddControl(int dialog, int x, int y, int width, int height, ControlKind
 // number: opening a dialog then costs no allocation.
 void ClearRecord(Dialog& d) {
   std::vector<uint16_t> picture = std::move(d.picture), plain = std::move(d.plain);
+  std::vector<uint64_t> tiles = std::move(d.plain_tiles);
   d = Dialog{};
   d.picture = std::move(picture);
   d.plain = std::move(plain);
+  d.plain_tiles = std::move(tiles);
+}
+
+// The tallest glyph of the text, escapes counted too (they only ask for more).
+int TallestGlyph(int font, std::string_view text) {
+  const gfx::BitmapFont& f = gfx::Font(font);
+  int h = 0;
+  for (char c : text) h = std::max<int>(h, gfx::GlyphOf(f, static_cast<uint8_t>(c)).height);
+  return h;
 }
 
 int FinishControl(int dialog, Control& c) {
@@ -154,8 +164,9 @@ void TintDialog(int dialog, uint16_t colour, int level) {
   Dialog* d = GetDialog(dialog);
   if (!d) return;
   level = std::clamp(level, 0, 32);
-  // The panel without its shadow strips.
-  gfx::TintRect(colour, level, d->width, d->height, d->pitch, d->plain.data());
+  // The panel without its shadow strips; the plain picture only once it keeps something.
+  if (std::any_of(d->plain_tiles.begin(), d->plain_tiles.end(), [](uint64_t t) { return t != 0; }))
+    gfx::TintRect(colour, level, d->width, d->height, d->pitch, d->plain.data());
   gfx::TintRect(colour, level, d->width, d->height, d->pitch, d->picture.data());
   d->tinted = true;
   d->tint_colour = colour;
@@ -173,6 +184,9 @@ int AddLabelV(int dialog, bool centre, int x, int y, uint16_t outline, uint16_t 
   const int strip_h = font == gfx::kSmallFont ? kSmallLabelStripHeight : kLabelStripHeight;
   // A new label erases an older one at its place, then draws its shadow,
   // the tint and the text, all clipped to the panel's inside.
+  // Glyphs may reach below the strip and, with a narrow spacing, past its
+  // ends: every row the text or its shadow can touch keeps its plain panel.
+  KeepPlain(*d, 0, y, d->pitch, std::max(strip_h, TallestGlyph(font, text)) + 1);
   ReplainStrip(*d, x, y, tw, strip_h);
   const int ix = kBevelWidth, iy = kBevelWidth;
   const gfx::TextTarget inside{d->plain.data() + static_cast<size_t>(iy) * d->pitch + ix, d->pitch,
@@ -207,6 +221,7 @@ void AddPicture(int dialog, int x, int y, const gfx::Image16& picture) {
   const int x1 = std::min(x + picture.width, d->width - kBevelWidth);
   const int y1 = std::min(y + picture.height, d->height - kBevelWidth);
   if (x1 <= x0 || y1 <= y0) return;
+  KeepPlain(*d, x0, y0, x1 - x0, y1 - y0);
   gfx::CopyRectTransparent(x0 - x, y0 - y, x1 - x0, y1 - y0, picture.width, picture.pixels, x0, y0, d->pitch,
                            d->plain.data());
   CopyPlainToLive(*d, x0, y0, x1 - x0, y1 - y0);

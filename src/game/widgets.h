@@ -32,6 +32,8 @@ inline constexpr size_t kSecondTextLength = 24;
 inline constexpr size_t kControlNameLength = 20;
 inline constexpr int kLabelStripHeight = 22;       // font 0
 inline constexpr int kSmallLabelStripHeight = 14;  // font 1
+// The plain picture is kept in runs of this many pixels of a row.
+inline constexpr int kPlainTileWidth = 16;
 
 // The slider: "RAMA.BM" is its frame; the knob's left edge runs along the
 // track from 23 pixels right of the slider's x to 23 + 14 pixels short of
@@ -99,8 +101,14 @@ struct Dialog {
   int depth = 0;
   // Every dialog owns its picture: the live one the draw objects show, and
   // the plain panel (frame, tint, labels, pictures) that controls are drawn on.
+  // The plain one is only kept where a control, label or picture was drawn:
+  // everywhere else the live picture still shows the plain panel, so the
+  // copy is put off until something is drawn over it (PlainPixel reads it).
   std::vector<uint16_t> picture;
   std::vector<uint16_t> plain;
+  // One word a picture row; bit t: columns [t, t + 1) x kPlainTileWidth of
+  // `plain` hold the plain panel.
+  std::vector<uint64_t> plain_tiles;
   int pitch = 0;                  // width + shadow
   int picture_height = 0;         // height + shadow
   int control_count = 0;
@@ -181,6 +189,11 @@ void SetListEntrySelected(int dialog, int control, bool selected);
 void RedrawControl(int dialog, int control);
 // Shows the panel and its controls where they belong (RunDialog's first step).
 void ShowDialogObjects(int dialog);
+// A pixel of the plain panel (x, y inside the picture, which it must be).
+uint16_t PlainPixel(const Dialog& d, int x, int y);
+// For a caller about to draw into the live picture itself: the plain
+// panel is kept whole first.
+void KeepWholePlain(int dialog);
 void CloseDialog(int dialog);
 
 int CentreOffset(int width, int inner);

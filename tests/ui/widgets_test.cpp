@@ -2,6 +2,9 @@
 // and the keys do to each kind of control, driven by replayed input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "game/widget_boxes.h"
 #include "game/widget_drawing.h"
 #include "game/widgets.h"
@@ -111,6 +114,60 @@ TEST_F(WidgetTest, LabelsAndPicturesStayInsideTheirPanel) {
       if (!inside) { ASSERT_EQ(g->picture[y * g->pitch + x], before[y * g->pitch + x]) << x << "," << y; }
     }
   EXPECT_EQ(g->picture[10 * g->pitch + 60], 0xF800) << "the picture shows inside";
+}
+
+// Whatever is drawn on a panel after its controls (a tint, a label with
+// descenders crossing them, a picture) lies under their faces once they are
+// drawn again, exactly as if it had come first.
+TEST_F(WidgetTest, ControlsRedrawnAfterLaterDrawingShowThePanelAsItIsNow) {
+  Start("");
+  const std::vector<uint16_t> red(60 * 70, 0xF800);
+  const auto build = [&](bool controls_first) {
+    const int d = CreateDialog(40, 30, 300, 200, false);
+    const auto controls = [&] {
+      AddButton(d, 20, 40, 120, 30, kButtonFramed, 0, "Button", "b");
+      AddTextEntry(d, 20, 100, 160, 24, kEntryText, 0, nullptr, "e");
+      AddSlider(d, 20, 140, 10, 5, "s");
+      AddListEntry(d, 150, 40, 120, 20, "Entry", "R", "l");
+    };
+    if (controls_first) controls();
+    TintDialog(d, 0x001F, 2);
+    AddLabel(d, false, 60, 30, kLabelOutline, kLabelBody, 0, "%s", "gjpqy Wide label");
+    AddPicture(d, 120, 90, {60, 70, const_cast<uint16_t*>(red.data())});
+    if (controls_first) {
+      for (int c = 1; c <= GetDialog(d)->control_count; ++c) RedrawControl(d, c);
+    } else {
+      controls();
+    }
+    std::vector<uint16_t> picture = GetDialog(d)->picture;
+    CloseDialog(d);
+    return picture;
+  };
+  const std::vector<uint16_t> drawing_first = build(false);
+  EXPECT_EQ(build(true), drawing_first);
+}
+
+TEST_F(WidgetTest, ThePlainPanelOutlivesControlsAndDrawingOnTheLivePicture) {
+  Start("");
+  const int d = CreateDialog(40, 30, 300, 200, false);
+  AddLabel(d, false, 30, 10, kLabelOutline, kLabelBody, 0, "%s", "Title");
+  const std::vector<uint16_t> plain = GetDialog(d)->picture;
+  AddButton(d, 20, 40, 120, 30, kButtonFramed, 0, "Button", "b");
+  const std::vector<uint16_t> with_button = GetDialog(d)->picture;
+  Dialog& g = *GetDialog(d);
+  const auto expect_plain = [&](const char* when) {
+    for (int y = 0; y < g.picture_height; ++y)
+      for (int x = 0; x < g.pitch; ++x)
+        ASSERT_EQ(PlainPixel(g, x, y), plain[y * g.pitch + x]) << when << " " << x << "," << y;
+  };
+  expect_plain("under the button");
+  // As the main menu's grow steps do.
+  KeepWholePlain(d);
+  std::fill(g.picture.begin(), g.picture.end(), 0x1234);
+  expect_plain("after the live picture was drawn over");
+  RedrawControl(d, 1);
+  const int at = 40 * g.pitch + 20;
+  EXPECT_TRUE(std::equal(g.picture.begin() + at, g.picture.begin() + at + 120, with_button.begin() + at));
 }
 
 TEST_F(WidgetTest, NamesAreComparedByTheResultsLength) {
