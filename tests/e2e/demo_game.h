@@ -62,13 +62,13 @@ class DemoGame : public ::testing::Test {
     ASSERT_EQ(vv::testing::RunCommand(cmd).status, 0) << args;
   }
 
-  // Runs the game in the data folder with its own settings, lock and output;
-  // without `sound` as on a machine without a sound card.
-  Outcome Run(const std::string& replay, const std::string& args = "", bool sound = false) {
+  // Runs the program on `replay` in the data folder with its own settings,
+  // lock and output: `options` come before the replay, `args` after the clock.
+  Outcome Launch(const std::string& replay, const std::string& options, const std::string& args = "") {
     Write("replay.txt", replay);
     const std::string cmd = "cd '" + dir_.string() + "' && VASK_REGISTRY='" + (dir_ / "registry.ini").string() +
                             "' VASK_LOCK_FILE='" + (dir_ / "lock").string() + "' '" + VV_BINARY_DIR +
-                            "/bin/VaskVeltrix' --headless --new-game " + (sound ? "" : "--no-sound ") + "--replay replay.txt " + kClock + " " + args +
+                            "/bin/VaskVeltrix' --headless " + options + "--replay replay.txt " + kClock + " " + args +
                             " > out.txt 2> err.txt";
     const int status = std::system(cmd.c_str());
     Outcome r;
@@ -76,6 +76,11 @@ class DemoGame : public ::testing::Test {
     r.out = Read(dir_ / "out.txt");
     r.err = Read(dir_ / "err.txt");
     return r;
+  }
+
+  // A new game, without `sound` as on a machine without a sound card.
+  Outcome Run(const std::string& replay, const std::string& args = "", bool sound = false) {
+    return Launch(replay, std::string("--new-game ") + (sound ? "" : "--no-sound "), args);
   }
 
   std::set<std::string> Saves() {

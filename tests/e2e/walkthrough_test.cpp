@@ -87,19 +87,7 @@ class Walkthrough : public DemoGame {
   }
 
   // The program as a player starts it: the logos and the main menu first.
-  Outcome Play(const std::string& replay, const std::string& args) {
-    Write("replay.txt", replay);
-    const std::string cmd = "cd '" + dir_.string() + "' && VASK_REGISTRY='" + (dir_ / "registry.ini").string() +
-                            "' VASK_LOCK_FILE='" + (dir_ / "lock").string() + "' '" + VV_BINARY_DIR +
-                            "/bin/VaskVeltrix' --headless --replay replay.txt " + kClock + " " + args +
-                            " > out.txt 2> err.txt";
-    const int status = std::system(cmd.c_str());
-    Outcome r;
-    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = Read(dir_ / "out.txt");
-    r.err = Read(dir_ / "err.txt");
-    return r;
-  }
+  Outcome Play(const std::string& replay, const std::string& args) { return Launch(replay, "", args); }
 
   // `vvtool save dump` of a file in SAVEGAME.
   std::string Dump(const std::string& save) {
