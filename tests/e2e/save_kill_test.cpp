@@ -79,6 +79,15 @@ class SaveKill : public DemoGame {
     return pid;
   }
 
+  // Saves written under the runs' own names: not the autosave, the
+  // scene-start file or a temporary one.
+  size_t OwnSaves() {
+    size_t n = 0;
+    for (const std::string& name : Saves())
+      if (!name.starts_with(game::kTemporaryPrefix) && name != "AUTOSAVE.sav" && name != "tempjs") ++n;
+    return n;
+  }
+
   // Each file in SAVEGAME: a whole save, or a temporary file. Returns the
   // number of temporary files.
   int ExpectOnlyWholeSaves(int kill) {
@@ -130,14 +139,16 @@ TEST_F(SaveKill, EveryFileIsAWholeSaveAfterEachKillAndTheNextStartIsUndisturbed)
     Write("replay.txt", SavingReplay(kill));
     char clock[40];
     std::snprintf(clock, sizeof clock, "--clock 2026-03-14T%02d:%02d", 10 + kill / 60, kill % 60);
-    // The kill comes at a random moment after the game's first frame,
-    // which writes the autosave, however long the start takes (sanitizer
-    // builds are slow); the saves then come quickly on the virtual clock.
+    // The kill comes at a random moment once the run has written its
+    // first save of its own, however long the start takes (instrumented
+    // builds on a busy machine are slow); the saves then come quickly on
+    // the virtual clock, one every few milliseconds.
     const fs::path autosave = dir_ / "SAVEGAME" / "AUTOSAVE.sav";
     fs::remove(autosave);
+    const size_t own_before = OwnSaves();
     const pid_t pid = Start(clock);
     ASSERT_GT(pid, 0);
-    for (int waited = 0; waited < 2000 && !fs::exists(autosave); ++waited)
+    for (int waited = 0; waited < 4000 && OwnSaves() <= own_before; ++waited)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     std::this_thread::sleep_for(std::chrono::milliseconds(dice() % kKillWindowMs));
     ::kill(pid, SIGKILL);
