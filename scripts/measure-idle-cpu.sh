@@ -26,20 +26,17 @@ case "$what" in
   menu | scene | game | ingame | chooser | all) ;;
   *) echo "measure-idle-cpu: menu, scene, ingame, chooser or all, not $what" >&2; exit 2 ;;
 esac
+. scripts/private-x.sh
 work=$(mktemp -d)
 game_pid=""
 xvfb_pid=""
 cleanup() {
   set +e
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null && wait "$game_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  vv_stop_game_and_x
   rm -rf "$work"
 }
 trap cleanup EXIT
-# A display number no other X server holds: Xvfb picks it and tells.
-Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 3>"$work/display" >/dev/null 2>&1 & xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(cat "$work/display")"
+vv_start_private_x "$work" || { echo "measure-idle-cpu: Xvfb did not start" >&2; exit 1; }
 
 ticks() { awk '{print $14+$15}' "/proc/$1/stat"; }
 # A key held as a hand holds it: the game polls the keyboard every 40 ms.

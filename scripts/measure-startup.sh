@@ -12,13 +12,13 @@ game="$PWD/build/bin/VaskVeltrix"
 vvtool="$PWD/build/bin/vvtool"
 data="$PWD/build/data"
 [ -f "$data/MENU.PAK" ] || { echo "measure-startup: build the demo data first (cmake --build build)" >&2; exit 1; }
+. scripts/private-x.sh
 work=$(mktemp -d)
 game_pid=""
 xvfb_pid=""
 cleanup() {
   set +e
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null && wait "$game_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  vv_stop_game_and_x
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -41,9 +41,7 @@ for _ in $(seq "$runs"); do
   echo "headless: $(times_of "$work/err.txt")"
 done
 
-Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 3>"$work/display" >/dev/null 2>&1 & xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(cat "$work/display")"
+vv_start_private_x "$work" || { echo "measure-startup: Xvfb did not start" >&2; exit 1; }
 for _ in $(seq "$runs"); do
   SDL_AUDIODRIVER=dummy "$game" --window-scale 1 --startup-times >/dev/null 2>"$work/err.txt" & game_pid=$!
   for _ in $(seq 400); do grep -q "main menu waiting" "$work/err.txt" && break; sleep 0.05; done

@@ -57,13 +57,13 @@ game="$build/bin/VaskVeltrix"
 vvtool="$build/bin/vvtool"
 [ -f "$build/data/MENU.PAK" ] || { echo "play-in-xvfb: build the demo data first (cmake --build build)" >&2; exit 1; }
 
+. scripts/private-x.sh
 work=$(mktemp -d)
 xvfb_pid=""
 game_pid=""
 cleanup() {
   set +e
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null && wait "$game_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  vv_stop_game_and_x
   if [ -n "$keep" ]; then mkdir -p "$keep" && cp -r "$work/." "$keep/"; fi
   rm -rf "$work"
 }
@@ -84,13 +84,7 @@ make_game_dir() {
   VASK_REGISTRY="$1/registry.ini" "$vvtool" settings create --directory "$1" >/dev/null
 }
 
-start_xvfb() {
-  # A display number no other X server holds: Xvfb picks it and tells.
-  Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 3>"$work/display" >/dev/null 2>&1 & xvfb_pid=$!
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-  [ -s "$work/display" ] || fail "Xvfb did not start"
-  export DISPLAY=":$(cat "$work/display")"
-}
+start_xvfb() { vv_start_private_x "$work" || fail "Xvfb did not start"; }
 
 # Starts the real program in $1 with the arguments after it; sets $window.
 start_game() {
